@@ -1,0 +1,17 @@
+#pragma once
+// Modal message boxes. A windowed run shows them with SDL; a headless run
+// writes each one to standard error as one block ("caption: text"). Tests and
+// fuzz targets install a sink of their own. Main thread only.
+#include <functional>
+#include <string>
+
+using TMessageSink = std::function<void(const std::string& caption, const std::string& text)>;
+
+// Shows the box and returns when the user has closed it.
+void ShowMessageBox(const std::string& caption, const std::string& text);
+
+// Replaces where boxes go; an empty sink restores the standard-error writer.
+void SetMessageSink(TMessageSink sink);
+
+// The standard-error writer used by headless runs.
+void WriteMessageToStderr(const std::string& caption, const std::string& text);

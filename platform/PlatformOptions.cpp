@@ -1,0 +1,7 @@
+#include "platform/PlatformOptions.h"
+
+TPlatformOptions& PlatformOptions()
+{
+    static TPlatformOptions options;
+    return options;
+}

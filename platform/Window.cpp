@@ -1,0 +1,174 @@
+#include "platform/Window.h"
+
+#include "platform/MessageBox.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <SDL2/SDL.h>
+
+WindowInfo CurrentWindow;
+
+namespace {
+bool g_fullScreen = false;
+bool g_closeRequested = false;
+
+void ShowError(const char* text)
+{
+    ShowMessageBox("Error", text);
+}
+
+void SetContextAttributes(int depth)
+{
+    const int channel = depth <= 16 ? 5 : 8;
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, channel);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, depth <= 16 ? 6 : 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, channel);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 1);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+}
+
+// Full screen at the requested mode where the display has it; the message and
+// a window where it refuses.
+void EnterFullScreen(SDL_Window* window, int width, int height, int depth)
+{
+    SDL_DisplayMode mode{};
+    mode.w = width;
+    mode.h = height;
+    mode.format = depth <= 16 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB888;
+    SDL_DisplayMode closest{};
+    const int display = SDL_GetWindowDisplayIndex(window);
+    const bool haveMode = SDL_GetClosestDisplayMode(display < 0 ? 0 : display, &mode, &closest) != nullptr;
+    if (!haveMode || SDL_SetWindowDisplayMode(window, &closest) != 0 ||
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) != 0) {
+        ShowError("Unable to switch to fullscreen!");
+        g_fullScreen = false;
+        return;
+    }
+    SDL_ShowCursor(SDL_DISABLE);
+}
+
+void SetInitialState()
+{
+    glClearColor(0.2f, 0.2f, 0.4f, 0.0f);
+    glShadeModel(GL_SMOOTH);
+    glClearDepth(1.0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+    glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+}
+}  // namespace
+
+void LoadGL()
+{
+}
+
+bool CreateDemoWindow(WindowInfo& info, int width, int height, int depth, const std::string& title,
+                      bool fullScreen)
+{
+    g_fullScreen = fullScreen;
+    info = WindowInfo{};
+    info.title = title;
+    info.width = width;
+    info.height = height;
+    info.depth = depth;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        ShowError("Failed to register the window class!");
+        return false;
+    }
+    SetContextAttributes(depth);
+    const int w = width > 0 ? width : 1;
+    const int h = height > 0 ? height : 1;
+    info.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                   SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
+    if (!info.window) {
+        ShowError("Unable to create window!");
+        return false;
+    }
+    if (g_fullScreen) {
+        EnterFullScreen(info.window, w, h, depth);
+    }
+    info.context = SDL_GL_CreateContext(info.window);
+    if (!info.context) {
+        DestroyDemoWindow(info, g_fullScreen);
+        ShowError("Unable to create an OpenGL rendering context");
+        return false;
+    }
+    if (SDL_GL_MakeCurrent(info.window, info.context) != 0) {
+        DestroyDemoWindow(info, g_fullScreen);
+        ShowError("Unable to activate OpenGL rendering context");
+        return false;
+    }
+    SDL_ShowWindow(info.window);
+    SDL_RaiseWindow(info.window);
+    CurrentWindow = info;
+    ResizeViewport(width, height);
+    SetInitialState();
+    return true;
+}
+
+void Present(const WindowInfo& info)
+{
+    glFlush();
+    SDL_Event event;
+    if (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT ||
+            (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
+            g_closeRequested = true;
+        } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            ResizeViewport(event.window.data1, event.window.data2);
+        }
+        return;
+    }
+    if (info.window) {
+        SDL_GL_SwapWindow(info.window);
+    }
+}
+
+bool CloseRequested()
+{
+    return g_closeRequested;
+}
+
+void ResizeViewport(int width, int height)
+{
+    if (height == 0) {
+        height = 1;
+    }
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(45.0, static_cast<double>(width) / static_cast<double>(height), 1.0, FarPlane);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+void SetFieldOfView(float degrees)
+{
+    const int height = CurrentWindow.height == 0 ? 1 : CurrentWindow.height;
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(degrees, static_cast<double>(CurrentWindow.width) / static_cast<double>(height), 1.0, FarPlane);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+void DestroyDemoWindow(WindowInfo& info, bool fullScreen)
+{
+    if (fullScreen) {
+        SDL_ShowCursor(SDL_ENABLE);
+    }
+    if (info.context) {
+        SDL_GL_MakeCurrent(info.window, nullptr);
+        SDL_GL_DeleteContext(info.context);
+        info.context = nullptr;
+    }
+    if (info.window) {
+        SDL_DestroyWindow(info.window);
+        info.window = nullptr;
+    }
+}

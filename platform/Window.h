@@ -1,0 +1,43 @@
+#pragma once
+// The demo's single window and its OpenGL context, on SDL2. Created once by
+// the script's INIT; lives until the program ends. Main thread only; every
+// function but CreateDemoWindow needs the context current.
+#include <string>
+
+struct SDL_Window;
+
+struct WindowInfo {
+    SDL_Window* window = nullptr;
+    void* context = nullptr;  // SDL_GLContext
+    std::string title;
+    int width = 0;   // requested width in pixels
+    int height = 0;  // requested height in pixels
+    int depth = 0;   // requested colour depth in bits per pixel
+};
+
+// A copy of the last created window record. Its width and height are the
+// requested size: the 2D pixel space and the aspect of SetFieldOfView.
+extern WindowInfo CurrentWindow;
+
+// Far clipping distance of every perspective projection.
+inline constexpr float FarPlane = 100000.0f;
+
+// Nothing to open on this platform: GL and GLU are linked. Kept so INIT reads
+// as it always has.
+void LoadGL();
+
+// Creates the window, the context and the initial GL state. On failure shows
+// the step's message (caption "Error") and returns false.
+[[nodiscard]] bool CreateDemoWindow(WindowInfo& info, int width, int height, int depth,
+                                    const std::string& title, bool fullScreen);
+
+// Ends a frame: flushes, handles at most one pending event and swaps only
+// when it handled none.
+void Present(const WindowInfo& info);
+
+// True once the user asked to close the window.
+[[nodiscard]] bool CloseRequested();
+
+void ResizeViewport(int width, int height);
+void SetFieldOfView(float degrees);
+void DestroyDemoWindow(WindowInfo& info, bool fullScreen);
