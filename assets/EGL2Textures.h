@@ -17,7 +17,8 @@ inline uint8_t TextureFilter = 2;
 
 // Uploads a tightly packed, bottom-row-first buffer of R,G,B (GL_RGB) or
 // R,G,B,A (GL_RGBA) bytes and returns the new texture, left bound. Any size
-// is accepted: the mipmap builder scales to powers of two.
+// is accepted: the mipmap builder scales to powers of two. Leaves the unpack
+// alignment at 1, as every upload here wants it.
 [[nodiscard]] GLuint CreateTexture(uint16_t width, uint16_t height, GLenum format, const uint8_t* pixels);
 
 // Loads by extension: the upper-cased last four characters must be ".BMP",
