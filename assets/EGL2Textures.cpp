@@ -1,0 +1,119 @@
+#include "assets/EGL2Textures.h"
+
+#include "assets/ImageDecoders.h"
+#include "platform/FileBytes.h"
+#include "platform/MessageBox.h"
+
+#include <GL/glu.h>
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+void SetFilters(uint8_t filter)
+{
+    if (filter > 2) {
+        return;  // an unknown mode leaves GL's defaults
+    }
+    const GLint magnify = filter == 0 ? GL_NEAREST : GL_LINEAR;
+    const GLint minify = filter == 0 ? GL_NEAREST : filter == 1 ? GL_LINEAR : GL_LINEAR_MIPMAP_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magnify);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minify);
+}
+
+bool Report(const TImageFailure& failure)
+{
+    ShowMessageBox(failure.caption, failure.text);
+    return false;
+}
+
+bool Upload(const TImage& image, int32_t& textureId)
+{
+    const GLenum format = image.hasAlpha ? GL_RGBA : GL_RGB;
+    textureId = static_cast<int32_t>(CreateTexture(static_cast<uint16_t>(image.width),
+                                                   static_cast<uint16_t>(image.height), format,
+                                                   image.pixels.data()));
+    return true;
+}
+
+bool UploadDecoded(const TDecodeResult& result, int32_t& textureId)
+{
+    return result.Ok() ? Upload(*result.image, textureId) : Report(result.failure);
+}
+
+std::string UpperExtension(const std::string& fileName)
+{
+    std::string tail = fileName.substr(fileName.size() - std::min<size_t>(4, fileName.size()));
+    std::transform(tail.begin(), tail.end(), tail.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return tail;
+}
+
+}  // namespace
+
+GLuint CreateTexture(uint16_t width, uint16_t height, GLenum format, const uint8_t* pixels)
+{
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    SetFilters(TextureFilter);
+    // Rows are tightly packed; GL's default 4-byte row alignment would skew
+    // RGB pictures whose width is not a multiple of 4.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const bool rgba = format == GL_RGBA;
+    gluBuild2DMipmaps(GL_TEXTURE_2D, rgba ? GL_RGBA : 3, width, height, rgba ? GL_RGBA : GL_RGB,
+                      GL_UNSIGNED_BYTE, pixels);
+    return id;
+}
+
+void LoadTextureFile(const std::string& fileName, int32_t& textureId)
+{
+    const std::string extension = UpperExtension(fileName);
+    if (extension == ".BMP") {
+        (void)LoadBMPTexture(fileName, textureId);
+    }
+    if (extension == ".JPG") {
+        (void)LoadJPGTexture(fileName, textureId);
+    }
+    if (extension == ".TGA") {
+        (void)LoadTGATexture(fileName, textureId);
+    }
+}
+
+bool LoadBMPTexture(const std::string& fileName, int32_t& textureId)
+{
+    const auto bytes = ReadFileBytes(fileName);
+    if (!bytes) {
+        return Report({kBMPCaption, "Error opening " + fileName});
+    }
+    return UploadDecoded(DecodeBMP(*bytes, fileName), textureId);
+}
+
+bool LoadJPGTexture(const std::string& fileName, int32_t& textureId)
+{
+    const auto bytes = ReadFileBytes(fileName).value_or(std::vector<std::byte>{});
+    return UploadDecoded(DecodeJPG(bytes, fileName), textureId);
+}
+
+bool LoadJPGAlphaTexture(const std::string& colourFileName, const std::string& alphaFileName,
+                         int32_t& textureId)
+{
+    // A file that cannot be read decodes as empty, so the colour file's
+    // failure is reported first whichever way it fails.
+    const auto colourBytes = ReadFileBytes(colourFileName).value_or(std::vector<std::byte>{});
+    const auto alphaBytes = ReadFileBytes(alphaFileName).value_or(std::vector<std::byte>{});
+    return UploadDecoded(DecodeJPGAlpha(colourBytes, colourFileName, alphaBytes, alphaFileName), textureId);
+}
+
+bool LoadTGATexture(const std::string& fileName, int32_t& textureId)
+{
+    if (!FileExists(fileName)) {
+        return Report({kTGANotFoundCaption, "File not found  - " + fileName});
+    }
+    const std::vector<std::byte> bytes = ReadFileBytesOrThrow(fileName);
+    return UploadDecoded(DecodeTGA(bytes, fileName), textureId);
+}

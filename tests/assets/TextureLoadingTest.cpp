@@ -1,0 +1,163 @@
+#include "tests/assets/TextureGLFixture.h"
+
+#include <GL/gl.h>
+
+#include <array>
+
+using namespace fixtures;
+
+namespace {
+
+constexpr int32_t kUntouched = 12345;
+
+std::array<uint8_t, 12> TextureLevel0RGB(int32_t id)
+{
+    std::array<uint8_t, 12> rgb{};
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(id));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    return rgb;
+}
+
+GLint TexParameter(int32_t id, GLenum name)
+{
+    GLint value = 0;
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(id));
+    glGetTexParameteriv(GL_TEXTURE_2D, name, &value);
+    return value;
+}
+
+GLint LevelWidth(int32_t id, GLint level)
+{
+    GLint width = 0;
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(id));
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &width);
+    return width;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- dispatch
+
+struct TDispatchCase {
+    const char* label;
+    const char* fileName;
+    bool isJPG;  // else the file holds a TGA
+    bool loads;
+};
+
+class TextureDispatch : public TextureGLTest, public testing::WithParamInterface<TDispatchCase> {};
+
+TEST_P(TextureDispatch, LooksOnlyAtTheUpperCasedLastFourCharacters)
+{
+    const TDispatchCase& c = GetParam();
+    const std::string path = c.isJPG ? WriteJPG(c.fileName) : WriteTGA(c.fileName);
+    int32_t id = kUntouched;
+    LoadTextureFile(path, id);
+    EXPECT_EQ(id != kUntouched, c.loads);
+    EXPECT_TRUE(messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, TextureDispatch,
+                         testing::Values(TDispatchCase{"MixedCaseJpg", "a.Jpg", true, true},
+                                         TDispatchCase{"UpperJPG", "a.JPG", true, true},
+                                         TDispatchCase{"JpegIsSilentlyIgnored", "a.jpeg", true, false},
+                                         TDispatchCase{"NoExtension", "a", true, false},
+                                         TDispatchCase{"BmpTgaIsTGA", "a.bmp.tga", false, true}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// ---------------------------------------------------------------- loaders
+
+using TextureLoaders = TextureGLTest;
+
+TEST_F(TextureLoaders, MissingFilesShowEachLoadersMessageAndLeaveTheIdAlone)
+{
+    const std::string bmp = dir.Path("none.bmp");
+    const std::string jpg = dir.Path("none.jpg");
+    const std::string tga = dir.Path("none.tga");
+    int32_t id = kUntouched;
+    EXPECT_FALSE(LoadBMPTexture(bmp, id));
+    EXPECT_FALSE(LoadJPGTexture(jpg, id));
+    EXPECT_FALSE(LoadJPGAlphaTexture(jpg, jpg, id));
+    EXPECT_FALSE(LoadTGATexture(tga, id));
+    EXPECT_EQ(id, kUntouched);
+    using TMessage = std::pair<std::string, std::string>;
+    EXPECT_EQ(messages, (std::vector<TMessage>{{"BMP Unit", "Error opening " + bmp},
+                                               {"BMP Unit", "Couldn't load JPG - \"" + jpg + "\""},
+                                               {"BMP Unit", "Couldn't load JPG - \"" + jpg + "\""},
+                                               {"TGA Texture", "File not found  - " + tga}}));
+}
+
+TEST_F(TextureLoaders, DecodeFailureIsShownWithItsCaption)
+{
+    const std::string path = dir.Write("grey.tga", [] {
+        TBytes file = TGAHeader(3, 0, 1, 1, 8);
+        PutBytes(file, {1});
+        return file;
+    }());
+    int32_t id = kUntouched;
+    EXPECT_FALSE(LoadTGATexture(path, id));
+    EXPECT_EQ(id, kUntouched);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].first, "TGA File Error");
+}
+
+TEST_F(TextureLoaders, RGBRowsOfOddByteLengthUploadIntact)
+{
+    TBytes file = BMPHeaders(2, 2);
+    PutBytes(file, {0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255});
+    int32_t id = kUntouched;
+    ASSERT_TRUE(LoadBMPTexture(dir.Write("quad.bmp", file), id));
+    EXPECT_EQ(TextureLevel0RGB(id), (std::array<uint8_t, 12>{255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255}));
+}
+
+TEST_F(TextureLoaders, JPGIsUploadedBottomRowFirst)
+{
+    int32_t id = kUntouched;
+    ASSERT_TRUE(LoadJPGTexture(WriteJPG("bands.jpg"), id));
+    EXPECT_EQ(LevelWidth(id, 0), 8);
+    std::array<uint8_t, 8 * 8 * 4> rgba{};
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    EXPECT_GT(rgba[2], 200);                 // bottom row blue
+    EXPECT_GT(rgba[7 * 8 * 4], 200);         // top row red
+    EXPECT_EQ(rgba[7 * 8 * 4 + 3], 255);
+}
+
+// ---------------------------------------------------------------- filters
+
+struct TFilterCase {
+    const char* label;
+    uint8_t filter;
+    GLint magnify;
+    GLint minify;
+};
+
+class TextureUploadFilter : public TextureGLTest, public testing::WithParamInterface<TFilterCase> {};
+
+TEST_P(TextureUploadFilter, SetsTheFiltersAndAlwaysBuildsMipmaps)
+{
+    TextureFilter = GetParam().filter;
+    const std::vector<uint8_t> pixels(4 * 4 * 3, 128);
+    const auto id = static_cast<int32_t>(CreateTexture(4, 4, GL_RGB, pixels.data()));
+    EXPECT_EQ(TexParameter(id, GL_TEXTURE_MAG_FILTER), GetParam().magnify);
+    EXPECT_EQ(TexParameter(id, GL_TEXTURE_MIN_FILTER), GetParam().minify);
+    EXPECT_EQ(TexParameter(id, GL_TEXTURE_WRAP_S), GL_REPEAT);
+    EXPECT_EQ(LevelWidth(id, 1), 2);
+    EXPECT_EQ(LevelWidth(id, 2), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, TextureUploadFilter,
+                         testing::Values(TFilterCase{"Nearest", 0, GL_NEAREST, GL_NEAREST},
+                                         TFilterCase{"Linear", 1, GL_LINEAR, GL_LINEAR},
+                                         TFilterCase{"Trilinear", 2, GL_LINEAR, GL_LINEAR_MIPMAP_LINEAR},
+                                         // GL's own defaults stay
+                                         TFilterCase{"Unknown", 7, GL_LINEAR, GL_NEAREST_MIPMAP_LINEAR}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(TextureLoaders, NonPowerOfTwoPictureIsAccepted)
+{
+    const std::vector<uint8_t> pixels(640 * 480 * 3, 60);
+    const auto id = static_cast<int32_t>(CreateTexture(640, 480, GL_RGB, pixels.data()));
+    EXPECT_GT(LevelWidth(id, 0), 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
