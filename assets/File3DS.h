@@ -11,6 +11,7 @@
 // own messages. A root tag other than a scene, material library or project
 // file is not an error: such a file holds no meshes.
 #include "assets/ChunkTree3DS.h"
+#include "assets/E3DSError.h"
 #include "assets/ObjectList.h"
 #include "assets/Types3DS.h"
 

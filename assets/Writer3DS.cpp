@@ -1,11 +1,22 @@
 #include "assets/Writer3DS.h"
 
 #include <array>
+#include <stdexcept>
 #include <utility>
 
 namespace {
 
 using namespace Const3DS;
+
+// Counts are 16-bit on disk; a larger one is the caller's mistake, not a
+// file to write wrapped around.
+uint16_t Count16(size_t count)
+{
+    if (count > 0xFFFF) {
+        throw std::length_error("3DS count above 65535");
+    }
+    return static_cast<uint16_t>(count);
+}
 
 void Append(std::vector<std::byte>& to, const std::vector<std::byte>& bytes)
 {
@@ -22,7 +33,7 @@ void WritePoint(TChunkWriter3DS& w, TPoint3DS p)
 void WritePoints(TChunkWriter3DS& w, const std::vector<TPoint3DS>& points)
 {
     w.Begin(kPointArray);
-    w.U16(static_cast<uint16_t>(points.size()));
+    w.U16(Count16(points.size()));
     for (const TPoint3DS& p : points) {
         WritePoint(w, p);
     }
@@ -32,7 +43,7 @@ void WritePoints(TChunkWriter3DS& w, const std::vector<TPoint3DS>& points)
 void WriteTexVerts(TChunkWriter3DS& w, const std::vector<TTexVert3DS>& texVerts)
 {
     w.Begin(kTexVerts);
-    w.U16(static_cast<uint16_t>(texVerts.size()));
+    w.U16(Count16(texVerts.size()));
     for (const TTexVert3DS& t : texVerts) {
         w.F32(t.u);
         w.F32(t.v);
@@ -44,7 +55,7 @@ void WriteMaterialGroup(TChunkWriter3DS& w, const TObjMat3DS& group)
 {
     w.Begin(kMshMatGroup);
     w.String(group.name);
-    w.U16(static_cast<uint16_t>(group.faces.size()));
+    w.U16(Count16(group.faces.size()));
     for (const uint16_t face : group.faces) {
         w.U16(face);
     }
@@ -54,7 +65,7 @@ void WriteMaterialGroup(TChunkWriter3DS& w, const TObjMat3DS& group)
 void WriteUShorts(TChunkWriter3DS& w, uint16_t tag, const std::vector<uint16_t>& values)
 {
     w.Begin(tag);
-    w.U16(static_cast<uint16_t>(values.size()));
+    w.U16(Count16(values.size()));
     for (const uint16_t value : values) {
         w.U16(value);
     }
@@ -102,7 +113,7 @@ void TWriter3DS::WriteMeshData(TChunkWriter3DS& w, const TMesh3DS& mesh) const
 void TWriter3DS::WriteFaces(TChunkWriter3DS& w, const TMesh3DS& mesh) const
 {
     w.Begin(kFaceArray);
-    w.U16(static_cast<uint16_t>(mesh.faces.size()));
+    w.U16(Count16(mesh.faces.size()));
     for (const TFace3DS& f : mesh.faces) {
         w.U16(f.v1);
         w.U16(f.v2);

@@ -3,7 +3,8 @@
 // meshes, cameras and lights as named objects, an optional keyframe section
 // of nodes with parent ids, and raw chunks placed as they are for fixtures a
 // reader must reject. Used by the tests and by the production's data
-// generator. Owns what it is given; pure, no GL.
+// generator. Owns what it is given; pure, no GL. A mesh array longer than
+// 65535 (the format's 16-bit counts) throws std::length_error.
 //
 // Layout written: root { M3D_VERSION, MDATA { MESH_VERSION, objects in the
 // order added, raw scene chunks }, KFDATA { KFHDR, nodes } when nodes were

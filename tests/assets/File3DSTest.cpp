@@ -411,3 +411,32 @@ TEST(ChunkBoundsLimits, SixtyFourLevelsAreStillRead)
 }
 
 }  // namespace
+
+namespace {
+
+// Every byte of a full model set to a few telling values: whatever it does to
+// sizes, counts and strings, reading ends in the model or in one of the
+// reader's errors, never in another exception or a stray read.
+TEST(HostileMutations, EverySingleByteChangeEndsInResultOrReaderError)
+{
+    TMesh3DS mesh = Square("Box");
+    mesh.textureVertices = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    mesh.materialGroups = {{"Stone", {0, 1}}};
+    mesh.smoothGroups = {1, 1};
+    TWriter3DS writer;
+    writer.AddCamera("Cam", {0, 0, 10}, {0, 0, 0}).AddMesh(mesh);
+    writer.AddNode({kObjectNodeTag, 0, "Box", -1, "a"}).AddNode({kObjectNodeTag, 1, "Cam", 0, ""});
+    const Bytes model = writer.Build();
+    for (size_t at = 0; at < model.size(); ++at) {
+        for (const int value : {0x00, 0x01, 0x05, 0x7F, 0xFF}) {
+            Bytes mutated = model;
+            mutated[at] = static_cast<std::byte>(value);
+            try {
+                (void)Read3DSFully(mutated);
+            } catch (const EQuorvaneError&) {
+            }
+        }
+    }
+}
+
+}  // namespace
