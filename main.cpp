@@ -1,4 +1,5 @@
 // Quorvane: plays a demo script. `quorvane [OPTIONS] [SCRIPT]`.
+#include "demo/ScriptError.h"
 #include "demo/TPlatformHost.h"
 #include "demo/TSDemo.h"
 #include "platform/Errors.h"
@@ -68,6 +69,9 @@ int RunDemo(const std::string& script)
     try {
         TSDemo demo(script, host);
         demo.Run();
+        if (DemoEndedWithError()) {
+            return 1;
+        }
     } catch (const EDemoAbort& abort) {
         if (abort.scriptLine > 0) {
             std::fprintf(stderr, "%s:%d: the demo ends here\n", script.c_str(), abort.scriptLine);
