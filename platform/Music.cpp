@@ -237,3 +237,19 @@ void GetSpectrum(TMusicStream stream)
     const auto endFrame = static_cast<int64_t>(channel->PositionFrame(NowSeconds()));
     Analyzer().Analyze(channel->Music(), endFrame, std::span(Spectrum, TSpectrumAnalyzer::Bands));
 }
+
+void GetSpectrumAt(TMusicStream stream, double seconds)
+{
+    TMusicChannel* channel = Find(stream);
+    if (!channel) {
+        return;
+    }
+    const double frame = seconds * channel->Music().sampleRate;
+    Analyzer().Analyze(channel->Music(), static_cast<int64_t>(frame), std::span(Spectrum, TSpectrumAnalyzer::Bands));
+}
+
+int MusicSampleRate(TMusicStream stream)
+{
+    const TMusicChannel* channel = Find(stream);
+    return channel ? channel->Music().sampleRate : 0;
+}

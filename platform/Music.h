@@ -49,3 +49,11 @@ void ScaleMusicRate(TMusicStream stream, float factor);
 // position, mixed to mono and Hann-windowed; a full-scale sine gives about
 // 1.0 in its band. Stream 0 leaves Spectrum as it is.
 void GetSpectrum(TMusicStream stream);
+
+// Offline rendering: Spectrum at a given position of the source, whatever
+// is playing; stream 0 leaves Spectrum as it is.
+void GetSpectrumAt(TMusicStream stream, double seconds);
+
+// The stream's own sample rate (0 for stream 0), for muxing the music into a
+// captured video.
+[[nodiscard]] int MusicSampleRate(TMusicStream stream);
