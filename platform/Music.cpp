@@ -3,7 +3,7 @@
 #include "platform/MessageBox.h"
 #include "platform/MusicChannel.h"
 #include "platform/PlatformOptions.h"
-#include "platform/SpectrumAnalyzer.h"
+#include "platform/MusicFft.h"
 #include "platform/WallClockPacer.h"
 
 #include <SDL.h>
@@ -144,9 +144,9 @@ TMusicChannel* Find(TMusicStream stream)
     return channels[stream - 1].get();
 }
 
-TSpectrumAnalyzer& Analyzer()
+TMusicFft& Analyzer()
 {
-    static TSpectrumAnalyzer analyzer;
+    static TMusicFft analyzer;
     return analyzer;
 }
 
@@ -226,5 +226,5 @@ void GetSpectrum(TMusicStream stream)
         return;
     }
     const auto endFrame = static_cast<int64_t>(channel->PositionFrame(NowSeconds()));
-    Analyzer().Analyze(channel->Music(), endFrame, std::span(Spectrum, TSpectrumAnalyzer::Bands));
+    Analyzer().Analyze(channel->Music(), endFrame, std::span(Spectrum, TMusicFft::Bands));
 }

@@ -1,7 +1,7 @@
 // The channel driven as the audio callback drives it, on made-up time
 // stamps: no device, no sleeping.
 #include "platform/MusicChannel.h"
-#include "platform/SpectrumAnalyzer.h"
+#include "platform/MusicFft.h"
 
 #include <gtest/gtest.h>
 
@@ -59,8 +59,8 @@ TDecodedMusic LeftChannel(const std::vector<float>& out)
 
 int PeakBand(const TDecodedMusic& music, int64_t endFrame)
 {
-    TSpectrumAnalyzer analyzer;
-    std::vector<float> bands(TSpectrumAnalyzer::Bands);
+    TMusicFft analyzer;
+    std::vector<float> bands(TMusicFft::Bands);
     analyzer.Analyze(music, endFrame, bands);
     return static_cast<int>(std::max_element(bands.begin(), bands.end()) - bands.begin());
 }

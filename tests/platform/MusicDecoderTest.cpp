@@ -1,6 +1,6 @@
 #include "platform/FileBytes.h"
 #include "platform/MusicDecoder.h"
-#include "platform/SpectrumAnalyzer.h"
+#include "platform/MusicFft.h"
 #include "support/AudioFixtures.h"
 
 #include <gtest/gtest.h>
@@ -18,8 +18,8 @@ namespace {
 // The band where a tone peaks in the spectrum at the middle of the music.
 int PeakBand(const TDecodedMusic& music)
 {
-    TSpectrumAnalyzer analyzer;
-    std::vector<float> bands(TSpectrumAnalyzer::Bands);
+    TMusicFft analyzer;
+    std::vector<float> bands(TMusicFft::Bands);
     analyzer.Analyze(music, music.Frames() / 2, bands);
     return static_cast<int>(std::max_element(bands.begin(), bands.end()) - bands.begin());
 }

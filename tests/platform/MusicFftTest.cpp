@@ -1,4 +1,4 @@
-#include "platform/SpectrumAnalyzer.h"
+#include "platform/MusicFft.h"
 
 #include <gtest/gtest.h>
 
@@ -27,13 +27,13 @@ TDecodedMusic Tone(double frequency, std::vector<float> gains, double seconds = 
 
 std::vector<float> Analyze(const TDecodedMusic& music, int64_t endFrame)
 {
-    TSpectrumAnalyzer analyzer;
-    std::vector<float> bands(TSpectrumAnalyzer::Bands, -1.0f);
+    TMusicFft analyzer;
+    std::vector<float> bands(TMusicFft::Bands, -1.0f);
     analyzer.Analyze(music, endFrame, bands);
     return bands;
 }
 
-constexpr double BandHz = 44100.0 / TSpectrumAnalyzer::WindowFrames;
+constexpr double BandHz = 44100.0 / TMusicFft::WindowFrames;
 
 TEST(SpectrumScale, FullScaleSineOnABandGivesOne)
 {
@@ -42,7 +42,7 @@ TEST(SpectrumScale, FullScaleSineOnABandGivesOne)
     // A Hann window puts half of it in each neighbour and nothing further.
     EXPECT_NEAR(bands[15], 0.5f, 1e-3f);
     EXPECT_NEAR(bands[17], 0.5f, 1e-3f);
-    for (int k = 0; k < TSpectrumAnalyzer::Bands; ++k) {
+    for (int k = 0; k < TMusicFft::Bands; ++k) {
         if (std::abs(k - 16) > 1) {
             EXPECT_LT(bands[k], 1e-4f) << "band " << k;
         }
