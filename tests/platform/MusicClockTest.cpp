@@ -106,7 +106,6 @@ TEST(MusicClock, HoldsAtTheEndOfTheFile)
     clock.Jump(0.0);
     TPlaybackAnchor last = Anchor(43000.0, 1.0);
     last.limitFrame = 44100.0;
-    last.ended = true;
     EXPECT_NEAR(clock.Read(last, 1.01), 43000.0 + 0.01 * Rate, 1e-6);
     EXPECT_EQ(clock.Read(last, 1.2), 44100.0);
     EXPECT_EQ(clock.Read(last, 5.0), 44100.0);
