@@ -3,12 +3,14 @@
 #include "platform/MessageBox.h"
 #include "platform/MusicChannel.h"
 #include "platform/PlatformOptions.h"
-#include "platform/SpectrumAnalyzer.h"
+#include "platform/MusicFft.h"
+#include "platform/WallClockPacer.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <span>
@@ -22,18 +24,6 @@ constexpr int OutputRate = 44100;
 constexpr int OutputChannels = 2;
 constexpr int OutputBufferFrames = 1024;
 
-// The dummy driver sleeps a truncated buffer length between callbacks and
-// wakes late under load: measured, it consumes 1 to 6 % slower than real
-// time. Nobody hears it, so its callback keeps to the wall clock instead:
-// frames that fell due while it slept are rendered and dropped, and a callback
-// that comes a whole buffer early plays silence without consuming any.
-struct TWallClockPacer {
-    bool started = false;
-    double startSeconds = 0.0;
-    int64_t consumedFrames = 0;
-    std::vector<float> dropped;  // where overdue frames are rendered; one buffer
-};
-
 struct TAudioOutput {
     SDL_AudioDeviceID device = 0;
     int rate = 0;
@@ -42,8 +32,9 @@ struct TAudioOutput {
     // From the callback to the speaker: a real device plays what the
     // callback wrote after the buffer already queued.
     double latencySeconds = 0.0;
-    bool paced = false;  // the dummy driver
+    bool paced = false;  // the dummy driver: kept on the wall clock
     TWallClockPacer pacer;
+    std::vector<float> dropped;  // where the pacer's overdue frames go; one buffer
 };
 
 // Written by the main thread before the device starts; then the callback's.
@@ -71,33 +62,22 @@ void RenderChannels(float* out, int frames, double heardAtSeconds)
     }
 }
 
-// A process stopped for longer than this is not caught up with.
-constexpr double MaxCatchUpSeconds = 0.5;
-
 void RenderPaced(float* out, int frames, double nowSeconds)
 {
     TWallClockPacer& pacer = Output.pacer;
-    const double rate = Output.rate;
-    if (!pacer.started) {
-        pacer = {true, nowSeconds, 0, std::move(pacer.dropped)};
-    }
-    int64_t overdue = static_cast<int64_t>((nowSeconds - pacer.startSeconds) * rate) - pacer.consumedFrames;
-    if (overdue > static_cast<int64_t>(MaxCatchUpSeconds * rate)) {
-        pacer.startSeconds = nowSeconds - static_cast<double>(pacer.consumedFrames) / rate;
-        overdue = 0;
-    }
-    if (overdue <= -frames) {
+    const TWallClockPacer::TPlan plan = pacer.Plan(frames, nowSeconds);
+    if (!plan.play) {
         std::fill(out, out + static_cast<ptrdiff_t>(frames) * Output.channels, 0.0f);
         return;
     }
-    while (overdue > 0) {
-        const int n = static_cast<int>(std::min<int64_t>(overdue, Output.bufferFrames));
-        RenderChannels(pacer.dropped.data(), n, pacer.startSeconds + static_cast<double>(pacer.consumedFrames) / rate);
-        pacer.consumedFrames += n;
-        overdue -= n;
+    for (int64_t left = plan.dropFrames; left > 0;) {
+        const int n = static_cast<int>(std::min<int64_t>(left, Output.bufferFrames));
+        RenderChannels(Output.dropped.data(), n, pacer.NextFrameSeconds());
+        pacer.Consume(n);
+        left -= n;
     }
-    RenderChannels(out, frames, pacer.startSeconds + static_cast<double>(pacer.consumedFrames) / rate);
-    pacer.consumedFrames += frames;
+    RenderChannels(out, frames, pacer.NextFrameSeconds());
+    pacer.Consume(frames);
 }
 
 void AudioCallback(void*, Uint8* stream, int length)
@@ -148,7 +128,8 @@ bool OpenOutput(const char* driver)
     Output.bufferFrames = obtained.samples;
     Output.latencySeconds = dummy ? 0.0 : static_cast<double>(obtained.samples) / obtained.freq;
     Output.paced = dummy;
-    Output.pacer.dropped.assign(static_cast<size_t>(obtained.samples) * obtained.channels, 0.0f);
+    Output.pacer = TWallClockPacer(obtained.freq);
+    Output.dropped.assign(static_cast<size_t>(obtained.samples) * obtained.channels, 0.0f);
     Output.device = device;
     SDL_PauseAudioDevice(device, 0);
     return true;
@@ -163,10 +144,16 @@ TMusicChannel* Find(TMusicStream stream)
     return channels[stream - 1].get();
 }
 
-TSpectrumAnalyzer& Analyzer()
+TMusicFft& Analyzer()
 {
-    static TSpectrumAnalyzer analyzer;
+    static TMusicFft analyzer;
     return analyzer;
+}
+
+// The callback must stop before the streams it walks are destroyed at exit.
+void CloseOutput()
+{
+    SDL_CloseAudioDevice(Output.device);
 }
 
 }  // namespace
@@ -176,10 +163,14 @@ bool InitAudio()
     if (Output.device != 0) {
         return true;
     }
-    if (!WantsDummyDriver() && OpenOutput(nullptr)) {
-        return true;
+    if (!(!WantsDummyDriver() && OpenOutput(nullptr)) && !OpenOutput("dummy")) {
+        return false;
     }
-    return OpenOutput("dummy");
+    // Handlers run before the destructors of statics built earlier: build
+    // the stream list now if it is not yet.
+    Channels();
+    std::atexit(CloseOutput);
+    return true;
 }
 
 TMusicStream OpenMusic(const std::string& fileName)
@@ -235,7 +226,7 @@ void GetSpectrum(TMusicStream stream)
         return;
     }
     const auto endFrame = static_cast<int64_t>(channel->PositionFrame(NowSeconds()));
-    Analyzer().Analyze(channel->Music(), endFrame, std::span(Spectrum, TSpectrumAnalyzer::Bands));
+    Analyzer().Analyze(channel->Music(), endFrame, std::span(Spectrum, TMusicFft::Bands));
 }
 
 void GetSpectrumAt(TMusicStream stream, double seconds)

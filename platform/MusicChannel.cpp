@@ -116,7 +116,6 @@ void TMusicChannel::Render(float* out, int frames, int outputChannels, int outpu
     // buffer past what was delivered (but never past the end of the file).
     anchor.limitFrame = ended_ ? playFrame_ : playFrame_ + static_cast<double>(frames) * frequency / outputRate;
     anchor.seekGeneration = appliedGeneration_;
-    anchor.ended = ended_;
     published_.Store(anchor);
 }
 

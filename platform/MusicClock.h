@@ -15,7 +15,6 @@ struct TPlaybackAnchor {
     double framesPerSecond = 0.0;  // source frames heard per real second from then on
     double limitFrame = 0.0;       // the clock never passes it: the end of the file once ended
     uint32_t seekGeneration = 0;   // the last seek the callback had applied
-    bool ended = false;
 };
 
 class TMusicClock {

@@ -38,7 +38,8 @@ TMusicDecodeResult DecodeOpened(const TSndFile& file, const SF_INFO& info)
         const sf_count_t claimed = info.frames > MaxReservedSamples / info.channels
                                        ? MaxReservedSamples
                                        : info.frames * info.channels;
-        music.samples.reserve(static_cast<size_t>(claimed));
+        // Room for the last chunk's read too, or it would reallocate the lot.
+        music.samples.reserve(static_cast<size_t>(claimed + ChunkFrames * info.channels));
     }
     // Read in chunks until the decoder stops: the header's frame count is only
     // a hint (MP3 and some streams give none or an estimate).
@@ -56,7 +57,11 @@ TMusicDecodeResult DecodeOpened(const TSndFile& file, const SF_INFO& info)
     if (music.samples.empty() && sf_error(file.get()) != SF_ERR_NO_ERROR) {
         return Failure(sf_strerror(file.get()));
     }
-    music.samples.shrink_to_fit();
+    // Give back what a wrong length claim reserved; a chunk's slack is not
+    // worth copying the whole song for.
+    if (music.samples.capacity() - music.samples.size() > static_cast<size_t>(ChunkFrames * info.channels)) {
+        music.samples.shrink_to_fit();
+    }
     return result;
 }
 

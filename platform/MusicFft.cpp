@@ -1,4 +1,4 @@
-#include "platform/SpectrumAnalyzer.h"
+#include "platform/MusicFft.h"
 
 #include <fftw3.h>
 
@@ -11,10 +11,10 @@ namespace {
 // The periodic Hann window averages 1/2 and a real sine of amplitude A puts
 // A/2 of it in each of its two mirrored bins: a bin-centred full-scale sine
 // sums to N/4, so 4/N brings it to 1.
-constexpr float MagnitudeScale = 4.0f / TSpectrumAnalyzer::WindowFrames;
+constexpr float MagnitudeScale = 4.0f / TMusicFft::WindowFrames;
 }  // namespace
 
-TSpectrumAnalyzer::TSpectrumAnalyzer()
+TMusicFft::TMusicFft()
 {
     input_ = fftwf_alloc_real(WindowFrames);
     output_ = fftwf_alloc_complex(WindowFrames / 2 + 1);
@@ -25,14 +25,14 @@ TSpectrumAnalyzer::TSpectrumAnalyzer()
     }
 }
 
-TSpectrumAnalyzer::~TSpectrumAnalyzer()
+TMusicFft::~TMusicFft()
 {
     fftwf_destroy_plan(plan_);
     fftwf_free(output_);
     fftwf_free(input_);
 }
 
-void TSpectrumAnalyzer::MixWindow(const TDecodedMusic& music, int64_t endFrame)
+void TMusicFft::MixWindow(const TDecodedMusic& music, int64_t endFrame)
 {
     const int channels = music.channels;
     const int64_t frames = music.Frames();
@@ -51,7 +51,7 @@ void TSpectrumAnalyzer::MixWindow(const TDecodedMusic& music, int64_t endFrame)
     }
 }
 
-void TSpectrumAnalyzer::Analyze(const TDecodedMusic& music, int64_t endFrame, std::span<float> bands)
+void TMusicFft::Analyze(const TDecodedMusic& music, int64_t endFrame, std::span<float> bands)
 {
     assert(bands.size() >= static_cast<size_t>(Bands));
     MixWindow(music, endFrame);

@@ -11,15 +11,15 @@
 
 struct fftwf_plan_s;
 
-class TSpectrumAnalyzer {
+class TMusicFft {
 public:
     static constexpr int WindowFrames = 512;
     static constexpr int Bands = WindowFrames / 2;
 
-    TSpectrumAnalyzer();
-    ~TSpectrumAnalyzer();
-    TSpectrumAnalyzer(const TSpectrumAnalyzer&) = delete;
-    TSpectrumAnalyzer& operator=(const TSpectrumAnalyzer&) = delete;
+    TMusicFft();
+    ~TMusicFft();
+    TMusicFft(const TMusicFft&) = delete;
+    TMusicFft& operator=(const TMusicFft&) = delete;
 
     // Writes Bands magnitudes, lowest band first, into bands[0..Bands) from
     // the WindowFrames frames that end just before endFrame; frames outside
