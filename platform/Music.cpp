@@ -236,7 +236,7 @@ void GetSpectrumAt(TMusicStream stream, double seconds)
         return;
     }
     const double frame = seconds * channel->Music().sampleRate;
-    Analyzer().Analyze(channel->Music(), static_cast<int64_t>(frame), std::span(Spectrum, TSpectrumAnalyzer::Bands));
+    Analyzer().Analyze(channel->Music(), static_cast<int64_t>(frame), std::span(Spectrum, TMusicFft::Bands));
 }
 
 int MusicSampleRate(TMusicStream stream)
