@@ -1,3 +1,4 @@
+#include "support/AudioFixtures.h"
 #include "support/RunProgram.h"
 
 #include <gtest/gtest.h>
@@ -23,23 +24,6 @@ void WriteEventDemotrack(const std::string& path)
     }
     rows[4 * 64 + 8] = 1;
     out.write(rows.data(), static_cast<std::streamsize>(rows.size()));
-}
-
-void WriteSineWav(const std::string& path, double seconds)
-{
-    SF_INFO info{};
-    info.samplerate = 44100;
-    info.channels = 2;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-    ASSERT_NE(file, nullptr);
-    const auto frames = static_cast<size_t>(seconds * 44100);
-    std::vector<float> samples(frames * 2);
-    for (size_t i = 0; i < frames; ++i) {
-        samples[2 * i] = samples[2 * i + 1] = 0.5f * static_cast<float>(std::sin(i * 2 * M_PI * 440.0 / 44100));
-    }
-    sf_writef_float(file, samples.data(), static_cast<sf_count_t>(frames));
-    sf_close(file);
 }
 
 TEST(Capture, PlainColourGivesOnePictureAFrameInThatColour)
@@ -87,7 +71,7 @@ TEST(Capture, VideoCarriesPictureAndMusicOfTheRightLength)
 {
     const std::string dir = MakeTempDir("capture-video");
     WriteZeroDemotrack(dir + "/demo.trk", 8, 100);
-    WriteSineWav(dir + "/tone.wav", 5.0);
+    ASSERT_TRUE(WriteTone(dir + "/tone.wav", {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 5.0, 440.0, 0.5}));
     WriteTextFile(dir + "/velmorak.qvn", "RESOLUTIONX 160\nRESOLUTIONY 120\nINIT\nLOADMUSIC tone.wav\n"
                                          "TRACKER demo.trk\nBPM 120\n");
     const TProgramResult result = RunQuorvane({"--capture", "demo.mp4", "--to", "2"}, dir);
