@@ -7,6 +7,10 @@
 class EQuorvaneError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+
+    // The script line being executed when the error arose (1-based), 0 when
+    // it did not come from a script line.
+    int scriptLine = 0;
 };
 
 // A file that could not be opened: "Cannot open file <name>".

@@ -15,3 +15,7 @@ void SetMessageSink(TMessageSink sink);
 
 // The standard-error writer used by headless runs.
 void WriteMessageToStderr(const std::string& caption, const std::string& text);
+
+// Windowed runs: boxes through SDL, on the demo's window once it exists;
+// standard error when SDL cannot show one.
+void UseSdlMessageBoxes();

@@ -1,0 +1,80 @@
+#include "demo/EffectCatalogue.h"
+
+#include "platform/Errors.h"
+#include "platform/MessageBox.h"
+
+namespace {
+std::unique_ptr<TSEffect> MakeTemplate(const TEffectContext&)
+{
+    return std::make_unique<TSEffect>();
+}
+
+// The pixelize effect reads the picture of a source effect named on its LOAD
+// line; without one it has nothing to show.
+std::unique_ptr<TSEffect> MakePixelize(const TEffectContext& context)
+{
+    if (context.tokens.size() < 4) {
+        ShowMessageBox("Quorvane", "quorvane::pixelize needs a source effect to recieve input image from "
+                                   "(ie. quorvane:rtt). Demo will now crash");
+        throw EDemoAbort("quorvane::pixelize without a source effect");
+    }
+    return std::make_unique<TSEffect>();
+}
+
+// Effects whose classes are not written yet run as the base class.
+constexpr TCatalogueEntry Catalogue[] = {
+    {"template", MakeTemplate},
+    {"plaincolor", MakeTemplate},
+    {"plaintexture", MakeTemplate},
+    {"plaintextureadd", MakeTemplate},
+    {"flash", MakeTemplate},
+    {"invertflash", MakeTemplate},
+    {"object", MakeTemplate},
+    {"particles", MakeTemplate},
+    {"lines", MakeTemplate},
+    {"quorvane::celshadeobj", MakeTemplate},
+    {"quorvane::cylinders", MakeTemplate},
+    {"quorvane::intro1", MakeTemplate},
+    {"quorvane::intro2", MakeTemplate},
+    {"quorvane::intro3", MakeTemplate},
+    {"quorvane::prtt", MakeTemplate},
+    {"quorvane::rtt", MakeTemplate},
+    {"quorvane::pixelize", MakePixelize},
+    {"quorvane::tetris", MakeTemplate},
+    {"quorvane::room", MakeTemplate},
+    {"quorvane::greetings", MakeTemplate},
+    {"quorvane::rubber", MakeTemplate},
+    {"quorvane::armslime", MakeTemplate},
+    {"quorvane::synth", MakeTemplate},
+    {"quorvane::visualize", MakeTemplate},
+    {"quorvane::visualize2", MakeTemplate},
+    {"quorvane::noise", MakeTemplate},
+    {"quorvane::corners", MakeTemplate},
+};
+}  // namespace
+
+std::span<const TCatalogueEntry> EffectCatalogue()
+{
+    return Catalogue;
+}
+
+bool IsCatalogueName(const std::string& name)
+{
+    for (const TCatalogueEntry& entry : Catalogue) {
+        if (name == entry.name) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::unique_ptr<TSEffect> CreateCatalogueEffect(const std::string& name, const TSDemoCommand& tokens,
+                                                const TEffectTable& effects)
+{
+    for (const TCatalogueEntry& entry : Catalogue) {
+        if (name == entry.name) {
+            return entry.create(TEffectContext{tokens, effects});
+        }
+    }
+    return nullptr;
+}

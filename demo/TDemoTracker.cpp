@@ -1,0 +1,131 @@
+#include "demo/TDemoTracker.h"
+
+#include "demo/ScriptError.h"
+#include "platform/ByteReader.h"
+#include "platform/FileBytes.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+// A header may promise more rows than the file holds (they read as zero), but
+// not so many that the promise could only be a corrupt file.
+constexpr int64_t MaxDemotrackBytes = int64_t{1} << 28;
+constexpr int64_t AlwaysAcceptedBytes = int64_t{1} << 20;
+constexpr int64_t MaxPromiseFactor = 64;
+
+bool AbsurdPromise(int64_t promised, size_t available)
+{
+    if (promised > MaxDemotrackBytes) {
+        return true;
+    }
+    return promised > AlwaysAcceptedBytes && promised > MaxPromiseFactor * static_cast<int64_t>(available);
+}
+
+int32_t TruncateToRow(float rows)
+{
+    if (!(rows == rows)) {
+        return 0;
+    }
+    if (rows >= 2147483647.0f) {
+        return std::numeric_limits<int32_t>::max();
+    }
+    if (rows <= -2147483648.0f) {
+        return std::numeric_limits<int32_t>::min();
+    }
+    return static_cast<int32_t>(rows);
+}
+}  // namespace
+
+void TDemoTracker::LoadDemotrack(const std::string& fileName)
+{
+    const std::vector<std::byte> bytes = ReadFileBytesOrThrow(fileName);
+    LoadDemotrackBytes(bytes, fileName);
+}
+
+void TDemoTracker::LoadDemotrackBytes(std::span<const std::byte> bytes, const std::string& fileName)
+{
+    TByteReader reader(bytes);
+    const auto header = reader.BytesUpTo(8);
+    TByteReader fields(header);
+    const int32_t trackCount = fields.Remaining() >= 4 ? fields.I32() : 0;
+    const int32_t rowCount = fields.Remaining() >= 4 ? fields.I32() : 0;
+    const int64_t promised = int64_t{trackCount} * int64_t{rowCount};
+    if (trackCount < 0 || rowCount < 0 || AbsurdPromise(promised, reader.Remaining())) {
+        throw EQuorvaneError("Error reading demotrack " + fileName + ": the header promises " +
+                             std::to_string(trackCount) + " tracks of " + std::to_string(rowCount) +
+                             " rows");
+    }
+    tracks_.assign(static_cast<size_t>(trackCount), std::vector<uint8_t>(static_cast<size_t>(rowCount), 0));
+    for (auto& track : tracks_) {
+        const auto data = reader.BytesUpTo(track.size());
+        for (size_t r = 0; r < data.size(); ++r) {
+            track[r] = std::to_integer<uint8_t>(data[r]);
+        }
+    }
+    reportedTracks_.clear();
+}
+
+int32_t TDemoTracker::RowAt(float t) const
+{
+    // Single precision, step by step: the rows the author placed events on
+    // must come out the same on every machine.
+    const float beats4 = t * 4.0f * bpm;
+    const float rows = beats4 / 60.0f;
+    return TruncateToRow(rows);
+}
+
+float TDemoTracker::TimeOfRow(int32_t row) const
+{
+    return static_cast<float>((60.0 / static_cast<double>(bpm)) * (static_cast<double>(row) / 4.0));
+}
+
+uint8_t TDemoTracker::ByteAt(int32_t track, int32_t row) const
+{
+    if (track < 0 || track >= TrackCount() || row < 0) {
+        return 0;
+    }
+    const auto& bytes = tracks_[static_cast<size_t>(track)];
+    return static_cast<size_t>(row) < bytes.size() ? bytes[static_cast<size_t>(row)] : 0;
+}
+
+int32_t TDemoTracker::RowCount(int32_t track) const
+{
+    if (track < 0 || track >= TrackCount()) {
+        return 0;
+    }
+    return static_cast<int32_t>(tracks_[static_cast<size_t>(track)].size());
+}
+
+float TDemoTracker::Envelope(int32_t track, uint8_t value, float t, float lookahead, float width)
+{
+    if (track < 0 || track >= TrackCount()) {
+        if (reportedTracks_.insert(track).second) {
+            const std::string text = "Error reading demotrack " + std::to_string(track);
+            if (reportError) {
+                reportError(text);
+            } else {
+                ScriptError(text);
+            }
+        }
+        return 0.0f;
+    }
+    const auto& bytes = tracks_[static_cast<size_t>(track)];
+    const int64_t now = RowAt(t);
+    const int64_t before = int64_t{RowAt(width)} + 2;
+    const int64_t after = int64_t{RowAt(lookahead)} + 2;
+    const int64_t first = std::max<int64_t>(now - before, 1);
+    const int64_t last = std::min<int64_t>(now + after, static_cast<int64_t>(bytes.size()) - 1);
+    float sum = 0.0f;
+    for (int64_t r = first; r <= last; ++r) {
+        if (bytes[static_cast<size_t>(r)] != value) {
+            continue;
+        }
+        const float distance = std::fabs(t - TimeOfRow(static_cast<int32_t>(r)));
+        const float weight = (width - distance) / width;
+        if (weight > 0.0f) {
+            sum += weight;
+        }
+    }
+    return sum;
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The demo's musical grid: converts between demo time and rows (4 rows to a
+// beat at the script's tempo) and holds the demotrack, one byte per row and
+// track. Created by the script's TRACKER, owned by the demo object, read
+// every frame. No GL.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <span>
+#include <string>
+#include <vector>
+
+class TDemoTracker {
+public:
+    // Reads the file; "Cannot open file <name>" when it cannot be opened.
+    void LoadDemotrack(const std::string& fileName);
+    // Reads a demotrack from bytes. Bytes the data does not supply read as
+    // zero; a header promising far more than the data could ever hold throws.
+    void LoadDemotrackBytes(std::span<const std::byte> bytes, const std::string& fileName);
+
+    [[nodiscard]] int32_t RowAt(float t) const;
+    [[nodiscard]] float TimeOfRow(int32_t row) const;
+    // Weight of the track's events of this value around time t: a triangle of
+    // height 1 and half-width `width` seconds per event, summed.
+    [[nodiscard]] float Envelope(int32_t track, uint8_t value, float t, float lookahead, float width);
+
+    // The byte of track at row; 0 beyond the track or for a missing track.
+    [[nodiscard]] uint8_t ByteAt(int32_t track, int32_t row) const;
+    [[nodiscard]] int32_t TrackCount() const { return static_cast<int32_t>(tracks_.size()); }
+    [[nodiscard]] int32_t RowCount(int32_t track) const;
+
+    float bpm = 0.0f;
+
+    // Where a binding to a missing track is reported (the script-error box by
+    // default). Reported once per track index.
+    std::function<void(const std::string&)> reportError;
+
+private:
+    std::vector<std::vector<uint8_t>> tracks_;
+    std::set<int32_t> reportedTracks_;
+};

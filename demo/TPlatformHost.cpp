@@ -1,0 +1,95 @@
+#include "demo/TPlatformHost.h"
+
+#include "demo/EffectCatalogue.h"
+#include "platform/Errors.h"
+#include "platform/TEINKeyboardDevice.h"
+#include "platform/Window.h"
+
+#include <GL/gl.h>
+
+void TPlatformHost::Init(const TWindowRequest& request)
+{
+    LoadGL();
+    WindowInfo info;
+    if (!CreateDemoWindow(info, request.width, request.height, request.depth, request.title, request.fullScreen)) {
+        throw EDemoAbort("the window could not be created");
+    }
+    initialised_ = true;
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    ::Present(CurrentWindow);
+    CreateKeyboard(CurrentWindow.window, request.exclusive);
+}
+
+void TPlatformHost::DrawLoading()
+{
+    for (int i = 0; i < 51; ++i) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        ::Present(CurrentWindow);
+    }
+}
+
+bool TPlatformHost::LoadMusic(const std::string&)
+{
+    return false;
+}
+
+std::unique_ptr<TSEffect> TPlatformHost::CreateEffect(const std::string& name, const TSDemoCommand& tokens,
+                                                      const TEffectTable& effects)
+{
+    return CreateCatalogueEffect(name, tokens, effects);
+}
+
+void TPlatformHost::StartUp(bool, float, float)
+{
+    timer_.Start();
+}
+
+float TPlatformHost::Elapsed()
+{
+    return timer_.Elapsed();
+}
+
+float TPlatformHost::FrameDelta() const
+{
+    return timer_.delta;
+}
+
+float TPlatformHost::MusicPosition()
+{
+    return 0.0f;
+}
+
+void TPlatformHost::UpdateSpectrum()
+{
+}
+
+void TPlatformHost::ClearFrame(const TColor4& colour)
+{
+    glClearColor(colour.r, colour.g, colour.b, colour.a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void TPlatformHost::PollKeyboard()
+{
+    ::PollKeyboard();
+}
+
+bool TPlatformHost::EscapeDown() const
+{
+    return IsKeyDown(KeyEscape);
+}
+
+void TPlatformHost::DrawTimerOverlay(float, int32_t)
+{
+}
+
+void TPlatformHost::Present()
+{
+    ::Present(CurrentWindow);
+}
+
+bool TPlatformHost::CloseRequested() const
+{
+    return ::CloseRequested();
+}

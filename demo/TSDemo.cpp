@@ -1,0 +1,445 @@
+#include "demo/TSDemo.h"
+
+#include "demo/ScriptError.h"
+#include "demo/SharedValues.h"
+#include "platform/Errors.h"
+#include "platform/FileBytes.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+// Effect numbers index a table; a number this large is a typo, not a demo.
+constexpr int32_t MaxEffectNumber = 65535;
+
+std::string BytesToText(const std::vector<std::byte>& bytes)
+{
+    return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+// Splits at CR LF, LF or CR.
+std::vector<std::string> SplitLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::string line;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            lines.push_back(line);
+            line.clear();
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+                ++i;
+            }
+        } else {
+            line += c;
+        }
+    }
+    if (!line.empty()) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+}  // namespace
+
+TSDemo::TSDemo(TDemoHost& host) : host_(host)
+{
+}
+
+TSDemo::TSDemo(const std::string& scriptName, TDemoHost& host) : host_(host)
+{
+    ReadScript(scriptName);
+    FinishStartUp();
+}
+
+void TSDemo::ReadScript(const std::string& fileName)
+{
+    ExecuteScriptText(BytesToText(ReadFileBytesOrThrow(fileName)));
+}
+
+void TSDemo::ExecuteScriptText(const std::string& text)
+{
+    const std::vector<std::string> lines = SplitLines(text);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        currentLine_ = static_cast<int>(i + 1);
+        try {
+            parser_.ParseLine(ApplyMacros(lines[i], MacroNames, MacroValues));
+            ExecuteLine(parser_.Tokens());
+        } catch (EQuorvaneError& error) {
+            if (error.scriptLine == 0) {
+                error.scriptLine = currentLine_;
+            }
+            throw;
+        }
+    }
+    currentLine_ = 0;
+}
+
+const std::vector<TSDemo::Command>& TSDemo::CommandTable()
+{
+    static const std::vector<Command> table = {
+        {"REGISTER", &TSDemo::CmdRegister},       {"UNREGISTER", &TSDemo::CmdUnregister},
+        {"DEMO", &TSDemo::CmdDemo},               {"GROUP", &TSDemo::CmdGroup},
+        {"PARTY", &TSDemo::CmdParty},             {"YEAR", &TSDemo::CmdYear},
+        {"VERSION", &TSDemo::CmdVersion},         {"RESOLUTIONX", &TSDemo::CmdResolutionX},
+        {"RESOLUTIONY", &TSDemo::CmdResolutionY}, {"COLORDEPTH", &TSDemo::CmdColorDepth},
+        {"FULLSCREEN", &TSDemo::CmdFullScreen},   {"STARTTIME", &TSDemo::CmdStartTime},
+        {"SHOWTIMER", &TSDemo::CmdShowTimer},     {"SPEED", &TSDemo::CmdSpeed},
+        {"LOADINGSCREEN", &TSDemo::CmdLoadingScreen}, {"ENDTIME", &TSDemo::CmdEndTime},
+        {"DRAWLOADING", &TSDemo::CmdDrawLoading}, {"CLEARCOLOR", &TSDemo::CmdClearColor},
+        {"DATADIR", &TSDemo::CmdDataDir},         {"EXCLUSIVE", &TSDemo::CmdExclusive},
+        {"TRACKER", &TSDemo::CmdTracker},         {"BPM", &TSDemo::CmdBpm},
+        {"INIT", &TSDemo::CmdInit},               {"LOAD", &TSDemo::CmdLoad},
+        {"X", &TSDemo::CmdFloatParam},            {"Y", &TSDemo::CmdFloatParam},
+        {"Z", &TSDemo::CmdFloatParam},            {"H", &TSDemo::CmdFloatParam},
+        {"W", &TSDemo::CmdFloatParam},            {"D", &TSDemo::CmdFloatParam},
+        {"VX", &TSDemo::CmdFloatParam},           {"VY", &TSDemo::CmdFloatParam},
+        {"VZ", &TSDemo::CmdFloatParam},           {"S", &TSDemo::CmdPercentParam},
+        {"SS", &TSDemo::CmdPercentParam},         {"A", &TSDemo::CmdStringParam},
+        {"B", &TSDemo::CmdStringParam},           {"C", &TSDemo::CmdStringParam},
+        {"E", &TSDemo::CmdIntParam},              {"F", &TSDemo::CmdIntParam},
+        {"G", &TSDemo::CmdIntParam},              {"LOADMUSIC", &TSDemo::CmdLoadMusic},
+        {"BAR", &TSDemo::CmdBar},                 {"MOUNT", &TSDemo::CmdMount},
+        {"LENGTH", &TSDemo::CmdLength},           {"EFFECT", &TSDemo::CmdEffect},
+        {"INPUT", &TSDemo::CmdInput},
+    };
+    return table;
+}
+
+void TSDemo::ExecuteLine(const TSDemoCommand& tokens)
+{
+    if (&tokens != &parser_.Tokens()) {
+        parser_.SetTokens(tokens);
+    }
+    const std::string& keyword = parser_.Token(0);
+    for (const Command& command : CommandTable()) {
+        if (keyword == command.keyword) {
+            (this->*command.handler)();
+            return;
+        }
+    }
+}
+
+std::string TSDemo::WindowTitle() const
+{
+    return DemoName + " by " + GroupName + " :: " + PartyName + " " + Year + " :: " + Version +
+           " :: Quorvane Zadiverevo " + "0.1";
+}
+
+void TSDemo::RequireInit(const char* keyword) const
+{
+    if (!host_.Initialised()) {
+        FatalScriptError(std::string(keyword) + " needs the window: put INIT before it");
+    }
+}
+
+TSEffect& TSDemo::CurrentEffectOrFail(const char* keyword)
+{
+    TSEffect* effect = EffectAt(CurrentEffect);
+    if (!effect) {
+        FatalScriptError(std::string(keyword) + " sets a parameter, but no effect is loaded: put a LOAD before it");
+    }
+    return *effect;
+}
+
+TScriptBar& TSDemo::LastBarOrFail(const char* keyword)
+{
+    if (Bars.empty()) {
+        FatalScriptError(std::string(keyword) + " addresses a timeline entry, but there is none: put a BAR before it");
+    }
+    return Bars.back();
+}
+
+TSEffect* TSDemo::EffectAt(int32_t number) const
+{
+    if (number < 0 || static_cast<size_t>(number) >= Effects.size()) {
+        return nullptr;
+    }
+    return Effects[static_cast<size_t>(number)].get();
+}
+
+void TSDemo::CmdRegister()
+{
+    MacroNames.push_back(parser_.Token(1));
+    MacroValues.push_back(parser_.RestOfLine(2));
+}
+
+void TSDemo::CmdUnregister()
+{
+    const std::string text = parser_.RestOfLine(1);
+    for (size_t i = 0; i < MacroValues.size(); ++i) {
+        if (MacroValues[i] == text) {
+            MacroNames.erase(MacroNames.begin() + static_cast<std::ptrdiff_t>(i));
+            MacroValues.erase(MacroValues.begin() + static_cast<std::ptrdiff_t>(i));
+            return;
+        }
+    }
+}
+
+void TSDemo::CmdDrawLoading()
+{
+    (void)parser_.FloatArg(1);
+    RequireInit("DRAWLOADING");
+    host_.DrawLoading();
+}
+
+void TSDemo::CmdClearColor()
+{
+    if (parser_.Count() < 5) {
+        FatalScriptError("CLEARCOLOR needs four numbers from 0 to 255 (red, green, blue, alpha)");
+    }
+    ClearColor.r = static_cast<float>(parser_.IntToken(1) / 255.0);
+    ClearColor.g = static_cast<float>(parser_.IntToken(2) / 255.0);
+    ClearColor.b = static_cast<float>(parser_.IntToken(3) / 255.0);
+    ClearColor.a = static_cast<float>(parser_.IntToken(4) / 255.0);
+}
+
+void TSDemo::CmdDataDir()
+{
+    const std::string dir = parser_.RestOfLine(1);
+    if (::chdir(dir.c_str()) != 0) {
+        FatalScriptError("DATADIR cannot change to " + dir + ": " + std::strerror(errno));
+    }
+}
+
+void TSDemo::CmdTracker()
+{
+    auto tracker = std::make_unique<TDemoTracker>();
+    const std::string& file = parser_.Token(1);
+    if (!file.empty()) {
+        tracker->LoadDemotrack(file);
+    }
+    Tracker = std::move(tracker);
+}
+
+void TSDemo::CmdBpm()
+{
+    const float bpm = static_cast<float>(parser_.FloatToken(1));
+    if (!Tracker) {
+        FatalScriptError("BPM sets the tempo of the demotrack: put TRACKER before it");
+    }
+    Tracker->bpm = bpm;
+}
+
+void TSDemo::CmdInit()
+{
+    if (host_.Initialised()) {
+        return;
+    }
+    TWindowRequest request;
+    request.width = ResolutionX;
+    request.height = ResolutionY;
+    request.depth = ColorDepth;
+    request.fullScreen = FullScreen;
+    request.exclusive = Exclusive;
+    request.title = WindowTitle();
+    request.loadingScreen = LoadingScreen;
+    host_.Init(request);
+}
+
+void TSDemo::CmdLoad()
+{
+    const std::string name = parser_.Token(1);
+    const int32_t number = parser_.IntToken(2);
+    if (number < 0 || number > MaxEffectNumber) {
+        FatalScriptError("LOAD " + name + ": effect number " + std::to_string(number) + " is outside 0 to " +
+                         std::to_string(MaxEffectNumber));
+    }
+    RequireInit("LOAD");
+    std::unique_ptr<TSEffect> effect = host_.CreateEffect(name, parser_.Tokens(), Effects);
+    if (!effect) {
+        FatalScriptError("No such effect in demo: " + name);
+    }
+    if (Effects.size() < static_cast<size_t>(number) + 1) {
+        Effects.resize(static_cast<size_t>(number) + 1);
+    }
+    effect->Index = number;
+    Effects[static_cast<size_t>(number)] = std::move(effect);
+    CurrentEffect = number;
+}
+
+void TSDemo::CmdFloatParam()
+{
+    const std::string& keyword = parser_.Token(0);
+    const float value = static_cast<float>(parser_.FloatToken(1));
+    TSEffect& effect = CurrentEffectOrFail(keyword.c_str());
+    float TSEffect::*const fields[] = {&TSEffect::X,  &TSEffect::Y,  &TSEffect::Z,  &TSEffect::H, &TSEffect::W,
+                                       &TSEffect::D,  &TSEffect::VX, &TSEffect::VY, &TSEffect::VZ};
+    const char* const names[] = {"X", "Y", "Z", "H", "W", "D", "VX", "VY", "VZ"};
+    for (size_t i = 0; i < std::size(names); ++i) {
+        if (keyword == names[i]) {
+            effect.*fields[i] = value;
+        }
+    }
+}
+
+void TSDemo::CmdPercentParam()
+{
+    const std::string& keyword = parser_.Token(0);
+    const float value = static_cast<float>(parser_.IntToken(1) / 100.0);
+    TSEffect& effect = CurrentEffectOrFail(keyword.c_str());
+    (keyword == "S" ? effect.S : effect.SS) = value;
+}
+
+void TSDemo::CmdStringParam()
+{
+    const std::string& keyword = parser_.Token(0);
+    TSEffect& effect = CurrentEffectOrFail(keyword.c_str());
+    std::string& field = keyword == "A" ? effect.A : keyword == "B" ? effect.B : effect.C;
+    field = parser_.RestOfLine(1);
+}
+
+void TSDemo::CmdIntParam()
+{
+    const std::string& keyword = parser_.Token(0);
+    const int32_t value = parser_.IntToken(1);
+    TSEffect& effect = CurrentEffectOrFail(keyword.c_str());
+    (keyword == "E" ? effect.E : keyword == "F" ? effect.F : effect.G) = value;
+}
+
+void TSDemo::CmdLoadMusic()
+{
+    MusicLoaded = host_.LoadMusic(parser_.Token(1));
+}
+
+void TSDemo::CmdBar()
+{
+    TScriptBar bar;
+    bar.name = parser_.RestOfLine(1);
+    Bars.push_back(std::move(bar));
+}
+
+int32_t TSDemo::PositionArg() const
+{
+    // Missing numbers count as 0: patterns of 64 rows, bars of 16, beats of 4.
+    int64_t rows = 0;
+    const int64_t weights[] = {64, 16, 4, 1};
+    for (size_t k = 1; k <= 4; ++k) {
+        const int32_t n = k < parser_.Count() ? parser_.IntToken(k) : 0;
+        rows += weights[k - 1] * n;
+    }
+    return static_cast<int32_t>(rows);
+}
+
+void TSDemo::CmdMount()
+{
+    const int32_t start = PositionArg();
+    LastBarOrFail("MOUNT").start = start;
+}
+
+void TSDemo::CmdLength()
+{
+    const int32_t length = PositionArg();
+    LastBarOrFail("LENGTH").length = length;
+}
+
+void TSDemo::CmdEffect()
+{
+    const int32_t number = parser_.IntToken(1);
+    LastBarOrFail("EFFECT").effect = number;
+}
+
+void TSDemo::CmdInput()
+{
+    const int32_t slot = parser_.IntToken(1);
+    InputSlot binding;
+    binding.track = parser_.IntToken(2);
+    binding.value = static_cast<uint8_t>(parser_.IntToken(3) & 0xFF);
+    binding.width = static_cast<float>(parser_.FloatToken(4) / 1000.0);
+    binding.lookahead = static_cast<float>(parser_.FloatToken(5) / 1000.0);
+    binding.active = true;
+    TScriptBar& bar = LastBarOrFail("INPUT");
+    if (slot < 0 || slot >= InputCount) {
+        FatalScriptError("INPUT slot " + std::to_string(slot) + " is outside 0 to 19");
+    }
+    bar.inputs[static_cast<size_t>(slot)] = binding;
+}
+
+void TSDemo::FinishStartUp()
+{
+    if (!Tracker) {
+        FatalScriptError("The demo has no demotrack: the script needs a TRACKER line");
+    }
+    QuitRequested = false;
+    for (auto& effect : Effects) {
+        if (effect) {
+            effect->Load();
+        }
+    }
+    host_.StartUp(MusicLoaded, StartTime, Speed);
+}
+
+void TSDemo::Run()
+{
+    while (!host_.EscapeDown() && !QuitRequested) {
+        Frame();
+    }
+}
+
+void TSDemo::Frame()
+{
+    host_.ClearFrame(ClearColor);
+    DemoTime = host_.Elapsed() * Speed + StartTime;
+    if (MusicLoaded) {
+        DemoTime = host_.MusicPosition();
+        host_.UpdateSpectrum();
+    }
+    if (EndTime > 0.0f && DemoTime > EndTime) {
+        QuitRequested = true;
+    }
+    FrameTime = host_.FrameDelta();
+    host_.PollKeyboard();
+    const int32_t row = Tracker->RowAt(DemoTime);
+    for (TScriptBar& bar : Bars) {
+        if (bar.start <= row && int64_t{row} < int64_t{bar.start} + bar.length) {
+            RunEntry(bar, row);
+        }
+    }
+    if (ShowTimer) {
+        host_.DrawTimerOverlay(DemoTime, row);
+    }
+    host_.Present();
+    if (host_.CloseRequested()) {
+        QuitRequested = true;
+    }
+    if (Tracker->TrackCount() > 0 && Tracker->RowAt(DemoTime) > Tracker->RowCount(0)) {
+        QuitRequested = true;
+    }
+}
+
+void TSDemo::RunEntry(TScriptBar& bar, int32_t row)
+{
+    ::BarTime = DemoTime - Tracker->TimeOfRow(bar.start);
+    ::FrameTime = FrameTime;
+    ::DemoTime = DemoTime;
+    TSEffect* effect = EffectAt(bar.effect);
+    if (!effect) {
+        if (!bar.reportedMissing) {
+            bar.reportedMissing = true;
+            ScriptError("Effect not installed: " + std::to_string(bar.effect));
+        }
+        return;
+    }
+    for (int j = 0; j < TriggerCount; ++j) {
+        TTriggerChannel& trigger = effect->Triggers[static_cast<size_t>(j)];
+        const bool eventNow = Tracker->ByteAt(j, row) != 0;
+        if (eventNow && !trigger.on) {
+            trigger.on = true;
+            trigger.taken = false;
+        } else if (!eventNow && trigger.on) {
+            trigger.on = false;
+            trigger.taken = false;
+        }
+    }
+    TInputArray values{};
+    for (int k = 0; k < InputCount; ++k) {
+        const InputSlot& slot = bar.inputs[static_cast<size_t>(k)];
+        if (slot.active) {
+            values[static_cast<size_t>(k)] =
+                Tracker->Envelope(slot.track, slot.value, DemoTime, slot.lookahead, slot.width);
+        }
+    }
+    effect->SetInputs(values);
+    effect->Render(values);
+}

@@ -1,0 +1,122 @@
+#pragma once
+// The demo object: reads the script, holds the demo's settings, owns the
+// effects, the timeline and the demotrack, and runs the main loop. Everything
+// that touches the window, the music or the clock goes through its host.
+// Main thread only.
+#include "demo/TDemoHost.h"
+#include "demo/TDemoTracker.h"
+#include "demo/TParser.h"
+#include "demo/TScriptBar.h"
+#include "demo/TSEffect.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class TSDemo {
+public:
+    // Defaults only; the caller runs a script and finishes the start-up.
+    explicit TSDemo(TDemoHost& host);
+    // The whole start-up: defaults, the script, the load pass, music, clock.
+    TSDemo(const std::string& scriptName, TDemoHost& host);
+
+    void ReadScript(const std::string& fileName);
+    // Executes script text line by line, as read from a file.
+    void ExecuteScriptText(const std::string& text);
+    void ExecuteLine(const TSDemoCommand& tokens);
+    // Steps after the script: load pass, music, clock.
+    void FinishStartUp();
+
+    void Run();
+    void Frame();
+
+    // The window title INIT builds from the title settings.
+    [[nodiscard]] std::string WindowTitle() const;
+    // The script line being executed (1-based), 0 outside the script.
+    [[nodiscard]] int CurrentLine() const { return currentLine_; }
+
+    // Settings.
+    std::string DemoName = "<demo>";
+    std::string GroupName = "<group>";
+    std::string PartyName = "<party>";
+    std::string Year = "<year>";
+    std::string Version = "<version>";
+    int32_t ResolutionX = 640;
+    int32_t ResolutionY = 480;
+    int32_t ColorDepth = 16;
+    bool FullScreen = false;
+    float StartTime = 0.0f;
+    float Speed = 1.0f;
+    float EndTime = -1.0f;
+    std::string LoadingScreen;
+    TColor4 ClearColor{0.0f, 0.0f, 0.0f, 1.0f};
+    bool ShowTimer = false;
+    bool Exclusive = true;
+    bool MusicLoaded = false;
+
+    std::vector<std::string> MacroNames;
+    std::vector<std::string> MacroValues;
+    TEffectTable Effects;
+    int32_t CurrentEffect = -1;
+    std::vector<TScriptBar> Bars;
+    std::unique_ptr<TDemoTracker> Tracker;
+
+    float DemoTime = 0.0f;
+    float FrameTime = 0.0f;
+
+private:
+    using Handler = void (TSDemo::*)();
+    struct Command {
+        const char* keyword;
+        Handler handler;
+    };
+    static const std::vector<Command>& CommandTable();
+
+    TSEffect& CurrentEffectOrFail(const char* keyword);
+    TScriptBar& LastBarOrFail(const char* keyword);
+    [[nodiscard]] int32_t PositionArg() const;
+    void RequireInit(const char* keyword) const;
+    void RunEntry(TScriptBar& bar, int32_t row);
+    [[nodiscard]] TSEffect* EffectAt(int32_t number) const;
+
+    // Commands.
+    void CmdRegister();
+    void CmdUnregister();
+    void CmdDemo() { DemoName = parser_.RestOfLine(1); }
+    void CmdGroup() { GroupName = parser_.RestOfLine(1); }
+    void CmdParty() { PartyName = parser_.RestOfLine(1); }
+    void CmdYear() { Year = parser_.RestOfLine(1); }
+    void CmdVersion() { Version = parser_.RestOfLine(1); }
+    void CmdResolutionX() { ResolutionX = parser_.IntArg(1); }
+    void CmdResolutionY() { ResolutionY = parser_.IntArg(1); }
+    void CmdColorDepth() { ColorDepth = parser_.IntArg(1); }
+    void CmdFullScreen() { FullScreen = parser_.BoolArg(1); }
+    void CmdStartTime() { StartTime = static_cast<float>(parser_.FloatArg(1)); }
+    void CmdShowTimer() { ShowTimer = parser_.BoolArg(1); }
+    void CmdSpeed() { Speed = static_cast<float>(parser_.IntToken(1) / 100.0); }
+    void CmdLoadingScreen() { LoadingScreen = parser_.RestOfLine(1); }
+    void CmdEndTime() { EndTime = static_cast<float>(parser_.IntToken(1) / 100.0); }
+    void CmdDrawLoading();
+    void CmdClearColor();
+    void CmdDataDir();
+    void CmdExclusive() { Exclusive = parser_.BoolArg(1); }
+    void CmdTracker();
+    void CmdBpm();
+    void CmdInit();
+    void CmdLoad();
+    void CmdFloatParam();
+    void CmdPercentParam();
+    void CmdStringParam();
+    void CmdIntParam();
+    void CmdLoadMusic();
+    void CmdBar();
+    void CmdMount();
+    void CmdLength();
+    void CmdEffect();
+    void CmdInput();
+
+    TDemoHost& host_;
+    TParser parser_;
+    int currentLine_ = 0;
+};

@@ -1,0 +1,52 @@
+#pragma once
+// The base class of every visual effect. The script creates effects by name
+// (LOAD), fills their parameter fields, and the frame loop drives them: Load
+// once after the script, then SetInputs and Render in every frame in which a
+// timeline entry names them. The demo object owns every effect for the whole
+// run. Constructors, Load and Render run on the main thread with the GL
+// context current.
+#include <array>
+#include <cstdint>
+#include <string>
+
+inline constexpr int InputCount = 20;
+inline constexpr int TriggerCount = 8;
+
+using TInputArray = std::array<float, InputCount>;
+
+struct TTriggerChannel {
+    bool on = false;     // the channel's track byte is non-zero
+    bool taken = false;  // the present rising edge has been taken
+};
+
+class TSEffect {
+public:
+    TSEffect() = default;
+    virtual ~TSEffect() = default;
+    TSEffect(const TSEffect&) = delete;
+    TSEffect& operator=(const TSEffect&) = delete;
+
+    // After the whole script ran: parameters are set.
+    virtual void Load() {}
+    // Every frame a running entry names the effect, right after SetInputs.
+    virtual void Render(const TInputArray& inputs);
+    // Peak hold: held inputs only rise here, and never above InputCeiling.
+    virtual void SetInputs(const TInputArray& inputs);
+
+    // True once per rising edge of the channel, on the first call after it.
+    [[nodiscard]] bool TakeTrigger(int channel);
+
+    // Script parameters; their meaning is each effect's own.
+    float X = 0, Y = 0, Z = 0;
+    float H = 0, W = 0, D = 0;
+    float VX = 0, VY = 0, VZ = 0;
+    float S = 0, SS = 0;
+    std::string A, B, C;
+    int32_t E = 0, F = 0, G = 0;
+
+    int32_t OutputTexture = 0;  // published for other effects (render to texture)
+    int32_t Index = 0;          // number in the effect table, set by LOAD
+    TInputArray Inputs{};       // held input values
+    float InputCeiling = 1.0f;
+    std::array<TTriggerChannel, TriggerCount> Triggers{};
+};

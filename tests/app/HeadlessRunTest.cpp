@@ -1,0 +1,91 @@
+#include "support/RunProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace {
+constexpr const char* Banner = "Quorvane: Quorvane Revidivodo\nError in demoscript. Demo will now crash\nDescription: ";
+
+TEST(HeadlessRun, ShortDemoRunsToItsEndTimeAndExitsZero)
+{
+    const std::string dir = MakeTempDir("short");
+    WriteZeroDemotrack(dir + "/demo.trk", 8, 1000);
+    WriteTextFile(dir + "/velmorak.qvn",
+                  "INIT\nTRACKER demo.trk\nBPM 120\nENDTIME 200\nLOAD template 0\nBAR all\nLENGTH 10\nEFFECT 0\n");
+    const auto start = std::chrono::steady_clock::now();
+    const TProgramResult result = RunQuorvane({"--headless"}, dir);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_GE(took.count(), 2.0);
+}
+
+TEST(HeadlessRun, HelpPrintsUsage)
+{
+    const TProgramResult result = RunQuorvane({"--help"}, MakeTempDir("help"));
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_NE(result.out.find("usage: quorvane [OPTIONS] [SCRIPT]"), std::string::npos);
+}
+
+struct FailureCase {
+    const char* name;
+    const char* script;     // nullptr: no script file at all
+    const char* expectedErr;
+};
+
+class HeadlessFailure : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(HeadlessFailure, ShowsTheMessageAndExitsNonZero)
+{
+    const FailureCase& c = GetParam();
+    const std::string dir = MakeTempDir(c.name);
+    WriteZeroDemotrack(dir + "/demo.trk", 8, 100);
+    if (c.script) {
+        WriteTextFile(dir + "/velmorak.qvn", c.script);
+    }
+    const TProgramResult result = RunQuorvane({"--headless"}, dir);
+    EXPECT_EQ(result.exitStatus, 1) << result.err;
+    EXPECT_EQ(result.err, c.expectedErr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, HeadlessFailure,
+    testing::Values(
+        FailureCase{"MissingScript", nullptr, "Error: Cannot open file velmorak.qvn\n"},
+        FailureCase{"MissingDemotrack", "INIT\nTRACKER gone.trk\n",
+                    "Error: Cannot open file gone.trk\nvelmorak.qvn:2: Cannot open file gone.trk\n"},
+        FailureCase{"BadInteger", "RESOLUTIONX 800px\n",
+                    "Error: '800px' is not a valid integer value\n"
+                    "velmorak.qvn:1: '800px' is not a valid integer value\n"},
+        FailureCase{"BadFloat", "INIT\nTRACKER demo.trk\nBPM fast\n",
+                    "Error: 'fast' is not a valid floating point value\n"
+                    "velmorak.qvn:3: 'fast' is not a valid floating point value\n"},
+        FailureCase{"UnknownEffect", "INIT\nTRACKER demo.trk\nLOAD sparkle 0\n",
+                    "Quorvane: Quorvane Revidivodo\nError in demoscript. Demo will now crash\n"
+                    "Description: No such effect in demo: sparkle\nvelmorak.qvn:3: the demo ends here\n"},
+        FailureCase{"PixelizeWithoutSource", "INIT\nTRACKER demo.trk\nLOAD quorvane::pixelize 1\n",
+                    "Quorvane: quorvane::pixelize needs a source effect to recieve input image from "
+                    "(ie. quorvane:rtt). Demo will now crash\nvelmorak.qvn:3: the demo ends here\n"},
+        FailureCase{"NoTracker", "INIT\nENDTIME 100\n",
+                    "Quorvane: Quorvane Revidivodo\nError in demoscript. Demo will now crash\n"
+                    "Description: The demo has no demotrack: the script needs a TRACKER line\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HeadlessRun, MisuseShowsBannerNamingTheCommand)
+{
+    const std::string dir = MakeTempDir("misuse");
+    WriteTextFile(dir + "/velmorak.qvn", "INIT\nX 1.0\n");
+    const TProgramResult result = RunQuorvane({"--headless"}, dir);
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.err.rfind(Banner, 0), 0u) << result.err;
+    EXPECT_NE(result.err.find("X sets a parameter"), std::string::npos) << result.err;
+}
+
+TEST(HeadlessRun, UnknownOptionIsAUsageError)
+{
+    const TProgramResult result = RunQuorvane({"--bogus"}, MakeTempDir("bogus"));
+    EXPECT_EQ(result.exitStatus, 2);
+    EXPECT_NE(result.err.find("unknown option --bogus"), std::string::npos);
+}
+}  // namespace

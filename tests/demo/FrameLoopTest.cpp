@@ -1,0 +1,158 @@
+#include "demo/SharedValues.h"
+#include "demo/TSDemo.h"
+#include "support/FakeHost.h"
+#include "support/MessageCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+
+namespace {
+// Writes a demotrack of `tracks` tracks of `rows` rows, all zero but `events`
+// (track, row, value).
+std::string WriteDemotrack(int32_t tracks, int32_t rows, const std::vector<std::array<int, 3>>& events)
+{
+    std::vector<uint8_t> data(static_cast<size_t>(tracks) * rows, 0);
+    for (const auto& [track, row, value] : events) {
+        data[static_cast<size_t>(track) * rows + row] = static_cast<uint8_t>(value);
+    }
+    const std::string path = testing::TempDir() + "frameloop.trk";
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(&tracks), 4);
+    out.write(reinterpret_cast<const char*>(&rows), 4);
+    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    return path;
+}
+
+struct FrameLoop : testing::Test {
+    TFakeHost host;
+    TSDemo demo{host};
+    TMessageCapture boxes;
+
+    // bpm 120: a row lasts 0.125 s.
+    void Start(const std::string& body, const std::vector<std::array<int, 3>>& events = {}, int rows = 256)
+    {
+        demo.ExecuteScriptText("INIT\nTRACKER " + WriteDemotrack(8, rows, events) + "\nBPM 120\n" + body);
+        demo.FinishStartUp();
+    }
+    void FrameAtRow(int row, float offset = 0.0f)
+    {
+        host.elapsed = static_cast<float>(row) * 0.125f + offset;
+        demo.Frame();
+    }
+    TRecordingEffect& Effect(size_t n) { return static_cast<TRecordingEffect&>(*demo.Effects[n]); }
+};
+
+TEST_F(FrameLoop, EntryRunsForItsRowsWithBarTimeFromItsStart)
+{
+    Start("LOAD template 0\nBAR b\nMOUNT 0 1\nLENGTH 0 1\nEFFECT 0\n");
+    FrameAtRow(15);
+    EXPECT_TRUE(Effect(0).rendered.empty());
+    FrameAtRow(16);
+    FrameAtRow(31, 0.1f);
+    FrameAtRow(32);
+    ASSERT_EQ(Effect(0).barTimes.size(), 2u);
+    EXPECT_FLOAT_EQ(Effect(0).barTimes[0], 0.0f);
+    EXPECT_FLOAT_EQ(Effect(0).barTimes[1], 15 * 0.125f + 0.1f);
+}
+
+TEST_F(FrameLoop, TwoRisingEdgesGiveTwoTriggers)
+{
+    Start("LOAD template 0\nBAR b\nLENGTH 1\nEFFECT 0\n", {{2, 1, 5}, {2, 2, 5}, {2, 4, 7}});
+    for (int row = 0; row <= 5; ++row) {
+        FrameAtRow(row);
+        FrameAtRow(row, 0.06f);
+    }
+    EXPECT_EQ(Effect(0).triggersTaken[2], 2);
+    EXPECT_EQ(Effect(0).triggersTaken[1], 0);
+}
+
+TEST_F(FrameLoop, InputsAreEnvelopesOfTheBoundTrack)
+{
+    Start("LOAD template 0\nBAR b\nLENGTH 1\nEFFECT 0\nINPUT 4 3 9 500 0\n", {{3, 8, 9}});
+    FrameAtRow(8, 0.25f);
+    ASSERT_EQ(Effect(0).rendered.size(), 1u);
+    EXPECT_FLOAT_EQ(Effect(0).rendered[0][4], 0.5f);
+    EXPECT_FLOAT_EQ(Effect(0).rendered[0][0], 0.0f);
+    EXPECT_FLOAT_EQ(Effect(0).Inputs[4], 0.5f);
+}
+
+TEST_F(FrameLoop, EntriesDrawInScriptOrder)
+{
+    Start("LOAD template 0\nLOAD template 1\nBAR b\nLENGTH 1\nEFFECT 1\nBAR a\nLENGTH 1\nEFFECT 0\n");
+    FrameAtRow(1);
+    EXPECT_EQ(host.drawLog, (std::vector<std::string>{"template#1", "template#0"}));
+}
+
+TEST_F(FrameLoop, EndTimeEndsAfterTheFrameThatPassesIt)
+{
+    Start("ENDTIME 1000\n");
+    host.elapsed = 10.0f;
+    demo.Frame();
+    EXPECT_FALSE(QuitRequested);
+    host.elapsed = 10.01f;
+    demo.Frame();
+    EXPECT_TRUE(QuitRequested);
+    EXPECT_EQ(host.frames, 2);
+}
+
+TEST_F(FrameLoop, ZeroEndTimeNeverEnds)
+{
+    Start("ENDTIME 0\n");
+    host.elapsed = 30.0f;
+    demo.Frame();
+    EXPECT_FALSE(QuitRequested);
+}
+
+TEST_F(FrameLoop, RunningPastTrackZeroEnds)
+{
+    Start("", {}, 16);
+    FrameAtRow(16);
+    EXPECT_FALSE(QuitRequested);
+    FrameAtRow(17);
+    EXPECT_TRUE(QuitRequested);
+}
+
+TEST_F(FrameLoop, StartTimeAndSpeedShapeTheTimerClock)
+{
+    Start("STARTTIME 30\nSPEED 200\n");
+    host.elapsed = 1.0f;
+    demo.Frame();
+    EXPECT_FLOAT_EQ(demo.DemoTime, 32.0f);
+}
+
+TEST_F(FrameLoop, MusicPositionIsTheClockWhenLoaded)
+{
+    Start("LOADMUSIC a.ogg\nSPEED 200\n");
+    host.elapsed = 1.0f;
+    host.musicPosition = 7.5f;
+    demo.Frame();
+    EXPECT_FLOAT_EQ(demo.DemoTime, 7.5f);
+}
+
+TEST_F(FrameLoop, MissingEffectIsReportedOnceAndSkipped)
+{
+    Start("LOAD template 0\nBAR b\nLENGTH 1\nEFFECT 5\nBAR c\nLENGTH 1\nEFFECT 0\n");
+    FrameAtRow(1);
+    FrameAtRow(2);
+    ASSERT_EQ(boxes.messages.size(), 1u);
+    EXPECT_NE(boxes.messages[0].text.find("Effect not installed: 5"), std::string::npos);
+    EXPECT_EQ(Effect(0).rendered.size(), 2u);
+}
+
+TEST_F(FrameLoop, CloseRequestEndsTheDemo)
+{
+    Start("");
+    host.closeRequested = true;
+    demo.Frame();
+    EXPECT_TRUE(QuitRequested);
+}
+
+TEST_F(FrameLoop, TimerOverlayGetsTheRow)
+{
+    Start("SHOWTIMER true\n");
+    FrameAtRow(109);
+    EXPECT_EQ(host.overlayRows, std::vector<int32_t>{109});
+}
+}  // namespace

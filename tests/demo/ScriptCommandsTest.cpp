@@ -1,0 +1,192 @@
+#include "demo/ScriptError.h"
+#include "demo/TSDemo.h"
+#include "platform/Errors.h"
+#include "support/FakeHost.h"
+#include "support/MessageCapture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+struct DemoFixture : testing::Test {
+    TFakeHost host;
+    TSDemo demo{host};
+    TMessageCapture boxes;
+
+    void Run(const std::string& script) { demo.ExecuteScriptText(script); }
+};
+
+using ScriptCommands = DemoFixture;
+
+TEST_F(ScriptCommands, MinimalScriptGivesDefaultWindowAndTitle)
+{
+    Run("INIT\nTRACKER\nBPM 120\n");
+    ASSERT_TRUE(host.initialised);
+    EXPECT_EQ(host.window.width, 640);
+    EXPECT_EQ(host.window.height, 480);
+    EXPECT_EQ(host.window.depth, 16);
+    EXPECT_FALSE(host.window.fullScreen);
+    EXPECT_TRUE(host.window.exclusive);
+    EXPECT_EQ(host.window.title, "<demo> by <group> :: <party> <year> :: <version> :: Quorvane Zadiverevo 0.1");
+    EXPECT_FLOAT_EQ(demo.Tracker->bpm, 120.0f);
+}
+
+TEST_F(ScriptCommands, SettingsTakeTheirUnits)
+{
+    Run("DEMO My  Demo\nSPEED 50\nENDTIME 9050\nSTARTTIME 12.5\nCLEARCOLOR 255 0 0 255\n"
+        "FULLSCREEN TRUE\nRESOLUTIONX 800\nEXCLUSIVE false\nSHOWTIMER true\n");
+    EXPECT_EQ(demo.DemoName, "My Demo");
+    EXPECT_FLOAT_EQ(demo.Speed, 0.5f);
+    EXPECT_FLOAT_EQ(demo.EndTime, 90.5f);
+    EXPECT_FLOAT_EQ(demo.StartTime, 12.5f);
+    EXPECT_FLOAT_EQ(demo.ClearColor.r, 1.0f);
+    EXPECT_FLOAT_EQ(demo.ClearColor.g, 0.0f);
+    EXPECT_FLOAT_EQ(demo.ClearColor.a, 1.0f);
+    EXPECT_TRUE(demo.FullScreen);
+    EXPECT_EQ(demo.ResolutionX, 800);
+    EXPECT_FALSE(demo.Exclusive);
+    EXPECT_TRUE(demo.ShowTimer);
+    Run("FULLSCREEN 1\n");
+    EXPECT_FALSE(demo.FullScreen);
+}
+
+TEST_F(ScriptCommands, MountAndLengthCountPatternsBarsBeatsRows)
+{
+    Run("BAR intro part\nMOUNT 1 2 3 1\nLENGTH 0 1\nEFFECT 3\nBAR second\nMOUNT 2\n");
+    ASSERT_EQ(demo.Bars.size(), 2u);
+    EXPECT_EQ(demo.Bars[0].name, "intro part");
+    EXPECT_EQ(demo.Bars[0].start, 109);
+    EXPECT_EQ(demo.Bars[0].length, 16);
+    EXPECT_EQ(demo.Bars[0].effect, 3);
+    EXPECT_EQ(demo.Bars[1].start, 128);
+}
+
+TEST_F(ScriptCommands, InputKeepsLowByteAndMilliseconds)
+{
+    Run("BAR b\nINPUT 2 5 300 250 0\n");
+    const InputSlot& slot = demo.Bars[0].inputs[2];
+    EXPECT_TRUE(slot.active);
+    EXPECT_EQ(slot.track, 5);
+    EXPECT_EQ(slot.value, 44);
+    EXPECT_FLOAT_EQ(slot.width, 0.25f);
+    EXPECT_FLOAT_EQ(slot.lookahead, 0.0f);
+    EXPECT_FALSE(demo.Bars[0].inputs[1].active);
+}
+
+TEST_F(ScriptCommands, LoadGrowsTableAndParametersAddressLastLoad)
+{
+    Run("INIT\nLOAD flash 3\nX 1.5\nS 50\nA my file.jpg\nE 7\nLOAD plaincolor 1\nSS 200\n");
+    ASSERT_EQ(demo.Effects.size(), 4u);
+    EXPECT_EQ(demo.Effects[0], nullptr);
+    EXPECT_EQ(demo.Effects[2], nullptr);
+    TSEffect& flash = *demo.Effects[3];
+    EXPECT_EQ(flash.Index, 3);
+    EXPECT_FLOAT_EQ(flash.X, 1.5f);
+    EXPECT_FLOAT_EQ(flash.S, 0.5f);
+    EXPECT_EQ(flash.A, "my file.jpg");
+    EXPECT_EQ(flash.E, 7);
+    EXPECT_FLOAT_EQ(demo.Effects[1]->SS, 2.0f);
+    EXPECT_EQ(demo.CurrentEffect, 1);
+}
+
+TEST_F(ScriptCommands, SameNameTwiceGivesIndependentEffects)
+{
+    Run("INIT\nLOAD template 0\nX 1\nLOAD template 1\nX 2\n");
+    EXPECT_NE(demo.Effects[0].get(), demo.Effects[1].get());
+    EXPECT_FLOAT_EQ(demo.Effects[0]->X, 1.0f);
+}
+
+TEST_F(ScriptCommands, MacrosRewriteLaterLinesAndUnregisterByValue)
+{
+    Run("REGISTER $w 800\nRESOLUTIONX $w\nUNREGISTER 800\nREGISTER $w 1024\nRESOLUTIONY $w\n");
+    EXPECT_EQ(demo.ResolutionX, 800);
+    EXPECT_EQ(demo.ResolutionY, 1024);
+    EXPECT_EQ(demo.MacroNames.size(), 1u);
+}
+
+TEST_F(ScriptCommands, UnknownKeywordsAreIgnored)
+{
+    Run("RESOLUTIONZ 5\nresolutionx 5\n\n// comment\n");
+    EXPECT_EQ(demo.ResolutionX, 640);
+    EXPECT_TRUE(boxes.messages.empty());
+}
+
+TEST_F(ScriptCommands, LoadMusicRemembersWhetherTheStreamOpened)
+{
+    host.musicOpens = false;
+    Run("INIT\nLOADMUSIC song.ogg\n");
+    EXPECT_EQ(host.musicFiles, std::vector<std::string>{"song.ogg"});
+    EXPECT_FALSE(demo.MusicLoaded);
+    host.musicOpens = true;
+    Run("LOADMUSIC song.ogg\n");
+    EXPECT_TRUE(demo.MusicLoaded);
+}
+
+TEST_F(ScriptCommands, FinishStartUpLoadsEffectsAndStartsMusicAtStartTime)
+{
+    Run("INIT\nTRACKER\nSTARTTIME 30\nSPEED 200\nLOADMUSIC a.ogg\n");
+    demo.FinishStartUp();
+    EXPECT_TRUE(host.startedMusic);
+    EXPECT_FLOAT_EQ(host.startedAt, 30.0f);
+    EXPECT_FLOAT_EQ(host.startedSpeed, 2.0f);
+}
+
+struct MisuseCase {
+    const char* name;
+    const char* script;
+    const char* description;  // what the box's description must contain
+};
+
+class ScriptMisuse : public DemoFixture, public testing::WithParamInterface<MisuseCase> {};
+
+TEST_P(ScriptMisuse, ShowsScriptErrorAndEndsInOrder)
+{
+    const MisuseCase& c = GetParam();
+    try {
+        Run(c.script);
+        demo.FinishStartUp();
+        ADD_FAILURE() << "the demo went on";
+    } catch (const EDemoAbort&) {
+    }
+    ASSERT_EQ(boxes.messages.size(), 1u);
+    const std::string& text = boxes.messages[0].text;
+    EXPECT_EQ(text.rfind(ScriptErrorBanner, 0), 0u) << text;
+    EXPECT_NE(text.find(c.description), std::string::npos) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, ScriptMisuse,
+    testing::Values(MisuseCase{"ParameterBeforeLoad", "INIT\nX 1\n", "X "},
+                    MisuseCase{"MountBeforeBar", "MOUNT 1\n", "MOUNT"},
+                    MisuseCase{"LengthBeforeBar", "LENGTH 1\n", "LENGTH"},
+                    MisuseCase{"EffectBeforeBar", "EFFECT 1\n", "EFFECT"},
+                    MisuseCase{"InputBeforeBar", "INPUT 0 1 1 1 1\n", "INPUT"},
+                    MisuseCase{"BpmBeforeTracker", "BPM 120\n", "BPM"},
+                    MisuseCase{"InputSlotOutOfRange", "BAR b\nINPUT 20 1 1 1 1\n", "INPUT slot 20"},
+                    MisuseCase{"NegativeInputSlot", "BAR b\nINPUT -1 1 1 1 1\n", "INPUT slot -1"},
+                    MisuseCase{"ShortClearColor", "CLEARCOLOR 255\n", "CLEARCOLOR"},
+                    MisuseCase{"NoTracker", "INIT\n", "TRACKER"},
+                    MisuseCase{"UnknownEffect", "INIT\nLOAD sparkle 0\n", "No such effect in demo: sparkle"},
+                    MisuseCase{"LoadBeforeInit", "LOAD flash 0\n", "LOAD"},
+                    MisuseCase{"NegativeEffectNumber", "INIT\nLOAD flash -1\n", "LOAD flash"},
+                    MisuseCase{"DrawLoadingBeforeInit", "DRAWLOADING 1\n", "DRAWLOADING"},
+                    MisuseCase{"MissingDataDir", "DATADIR /nonexistent/quorvane\n", "DATADIR"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ScriptCommands, NumberThatDoesNotConvertNamesItsLine)
+{
+    try {
+        Run("INIT\n\nRESOLUTIONX 8x0\n");
+        FAIL() << "no error";
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(std::string(e.what()), "'8x0' is not a valid integer value");
+        EXPECT_EQ(e.scriptLine, 3);
+    }
+}
+
+TEST_F(ScriptCommands, DrawLoadingNeedsANumber)
+{
+    Run("INIT\nDRAWLOADING 1\n");
+    EXPECT_EQ(host.loadingDraws, 1);
+    EXPECT_THROW(Run("DRAWLOADING\n"), EConvertError);
+}
+}  // namespace

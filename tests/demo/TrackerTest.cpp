@@ -1,0 +1,146 @@
+#include "demo/TDemoTracker.h"
+#include "platform/Errors.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+std::vector<std::byte> Demotrack(int32_t tracks, int32_t rows, const std::vector<uint8_t>& data)
+{
+    std::vector<std::byte> bytes(8 + data.size());
+    std::memcpy(bytes.data(), &tracks, 4);
+    std::memcpy(bytes.data() + 4, &rows, 4);
+    std::memcpy(bytes.data() + 8, data.data(), data.size());
+    return bytes;
+}
+
+// bpm 120, one event of value 3 on track 2 at row 8 (1.0 s).
+TDemoTracker EventAtOneSecond()
+{
+    std::vector<uint8_t> data(3 * 32, 0);
+    data[2 * 32 + 8] = 3;
+    TDemoTracker tracker;
+    tracker.LoadDemotrackBytes(Demotrack(3, 32, data), "t");
+    tracker.bpm = 120.0f;
+    return tracker;
+}
+
+TEST(TrackerRows, SinglePrecisionStepsThenTruncation)
+{
+    TDemoTracker tracker;
+    tracker.bpm = 120.0f;
+    EXPECT_EQ(tracker.RowAt(1.0f), 8);
+    EXPECT_EQ(tracker.RowAt(0.99f), 7);
+    EXPECT_EQ(tracker.RowAt(-0.01f), 0);
+    EXPECT_FLOAT_EQ(tracker.TimeOfRow(8), 1.0f);
+    tracker.bpm = 0.0f;
+    EXPECT_EQ(tracker.RowAt(100.0f), 0);
+}
+
+TEST(TrackerRows, OddTempoMatchesTheFloatStepOrder)
+{
+    TDemoTracker tracker;
+    tracker.bpm = 133.0f;
+    for (float t = 0.0f; t < 60.0f; t += 0.0173f) {
+        const float product = t * 4.0f * 133.0f;
+        const float rows = product / 60.0f;
+        ASSERT_EQ(tracker.RowAt(t), static_cast<int32_t>(rows)) << t;
+    }
+}
+
+TEST(TrackerRows, HugeAndNotANumberTimesStayInRange)
+{
+    TDemoTracker tracker;
+    tracker.bpm = 120.0f;
+    EXPECT_EQ(tracker.RowAt(1e30f), INT32_MAX);
+    EXPECT_EQ(tracker.RowAt(-1e30f), INT32_MIN);
+    EXPECT_EQ(tracker.RowAt(std::nanf("")), 0);
+}
+
+struct EnvelopeCase {
+    const char* name;
+    float t;
+    float lookahead;
+    float width;
+    float expected;
+};
+
+class TrackerEnvelope : public testing::TestWithParam<EnvelopeCase> {};
+
+TEST_P(TrackerEnvelope, TriangleAroundTheEvent)
+{
+    TDemoTracker tracker = EventAtOneSecond();
+    const EnvelopeCase& c = GetParam();
+    EXPECT_FLOAT_EQ(tracker.Envelope(2, 3, c.t, c.lookahead, c.width), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Times, TrackerEnvelope,
+    testing::Values(EnvelopeCase{"AtTheEvent", 1.0f, 0.0f, 0.5f, 1.0f},
+                    EnvelopeCase{"HalfWayDown", 1.25f, 0.0f, 0.5f, 0.5f},
+                    EnvelopeCase{"Over", 1.5f, 0.0f, 0.5f, 0.0f},
+                    EnvelopeCase{"TwoRowsAheadIsSeen", 0.75f, 0.0f, 0.5f, 0.5f},
+                    EnvelopeCase{"FourRowsAheadIsNot", 0.5f, 0.0f, 0.5f, 0.0f},
+                    EnvelopeCase{"LookaheadReachesFurther", 0.5f, 0.5f, 1.0f, 0.5f},
+                    EnvelopeCase{"ZeroWidth", 1.0f, 0.0f, 0.0f, 0.0f}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TrackerEnvelopeSums, CloseEventsAddUpAndRowZeroNeverCounts)
+{
+    std::vector<uint8_t> data(16, 0);
+    data[0] = 1;
+    data[8] = 1;
+    data[9] = 1;
+    TDemoTracker tracker;
+    tracker.LoadDemotrackBytes(Demotrack(1, 16, data), "t");
+    tracker.bpm = 120.0f;
+    EXPECT_FLOAT_EQ(tracker.Envelope(0, 1, 1.0f, 0.5f, 0.5f), 1.0f + 0.75f);
+    EXPECT_FLOAT_EQ(tracker.Envelope(0, 1, 0.0f, 0.0f, 0.5f), 0.0f);
+}
+
+TEST(TrackerEnvelopeErrors, MissingTrackReportsOnceAndGivesZero)
+{
+    TDemoTracker tracker = EventAtOneSecond();
+    std::vector<std::string> reports;
+    tracker.reportError = [&](const std::string& text) { reports.push_back(text); };
+    EXPECT_FLOAT_EQ(tracker.Envelope(9, 3, 1.0f, 0.0f, 0.5f), 0.0f);
+    EXPECT_FLOAT_EQ(tracker.Envelope(9, 3, 1.0f, 0.0f, 0.5f), 0.0f);
+    EXPECT_EQ(reports, std::vector<std::string>{"Error reading demotrack 9"});
+}
+
+TEST(DemotrackFile, ShortDataReadsAsZeros)
+{
+    TDemoTracker tracker;
+    tracker.LoadDemotrackBytes(Demotrack(8, 1000, {}), "t");
+    EXPECT_EQ(tracker.TrackCount(), 8);
+    EXPECT_EQ(tracker.RowCount(7), 1000);
+    EXPECT_EQ(tracker.ByteAt(7, 999), 0);
+    tracker.LoadDemotrackBytes(Demotrack(2, 3, {1, 2, 3, 4}), "t");
+    EXPECT_EQ(tracker.ByteAt(1, 0), 4);
+    EXPECT_EQ(tracker.ByteAt(1, 1), 0);
+    EXPECT_EQ(tracker.ByteAt(5, 0), 0);
+    EXPECT_EQ(tracker.ByteAt(0, 3), 0);
+}
+
+TEST(DemotrackFile, AbsurdHeadersAreErrorsNotAllocations)
+{
+    TDemoTracker tracker;
+    EXPECT_THROW(tracker.LoadDemotrackBytes(Demotrack(-1, 10, {}), "t"), EQuorvaneError);
+    EXPECT_THROW(tracker.LoadDemotrackBytes(Demotrack(10, -1, {}), "t"), EQuorvaneError);
+    EXPECT_THROW(tracker.LoadDemotrackBytes(Demotrack(0x7fffffff, 0x7fffffff, {}), "t"), EQuorvaneError);
+    EXPECT_THROW(tracker.LoadDemotrackBytes(Demotrack(64, 1 << 20, {1, 2, 3}), "t"), EQuorvaneError);
+}
+
+TEST(DemotrackFile, MissingFileCannotBeOpened)
+{
+    TDemoTracker tracker;
+    try {
+        tracker.LoadDemotrack("/nonexistent/demo.trk");
+        FAIL();
+    } catch (const EFileOpenError& e) {
+        EXPECT_STREQ(e.what(), "Cannot open file /nonexistent/demo.trk");
+    }
+}
+}  // namespace

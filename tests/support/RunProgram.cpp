@@ -1,0 +1,72 @@
+#include "support/RunProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+
+namespace {
+std::string Quote(const std::string& s)
+{
+    std::string q = "'";
+    for (const char c : s) {
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return q + "'";
+}
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+}  // namespace
+
+std::string MakeTempDir(const std::string& name)
+{
+    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / ("qv-" + name);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir.string();
+}
+
+void WriteTextFile(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+void WriteZeroDemotrack(const std::string& path, int tracks, int rows)
+{
+    std::ofstream out(path, std::ios::binary);
+    const int32_t header[2] = {tracks, rows};
+    out.write(reinterpret_cast<const char*>(header), sizeof header);
+    const std::string zeros(static_cast<size_t>(tracks) * static_cast<size_t>(rows), '\0');
+    out.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+}
+
+TProgramResult RunQuorvane(const std::vector<std::string>& args, const std::string& workDir)
+{
+    std::string command = "cd " + Quote(workDir) + " && exec " + Quote(QUORVANE_EXE);
+    for (const auto& arg : args) {
+        command += " " + Quote(arg);
+    }
+    const std::string outPath = workDir + "/.stdout";
+    const std::string errPath = workDir + "/.stderr";
+    command += " >" + Quote(outPath) + " 2>" + Quote(errPath) + " </dev/null";
+    const int status = std::system(command.c_str());
+    TProgramResult result;
+    if (WIFEXITED(status)) {
+        result.exitStatus = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+        result.exitStatus = 128 + WTERMSIG(status);
+    }
+    result.out = ReadAll(outPath);
+    result.err = ReadAll(errPath);
+    return result;
+}
