@@ -5,14 +5,11 @@
 // fuzz targets put stand-ins in its place. Main thread only.
 #include "demo/TParser.h"
 #include "demo/TSEffect.h"
+#include "render/Types.h"
 
 #include <memory>
 #include <string>
 #include <vector>
-
-struct TColor4 {
-    float r = 0, g = 0, b = 0, a = 0;
-};
 
 struct TWindowRequest {
     int width = 640;
