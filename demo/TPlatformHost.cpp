@@ -1,6 +1,10 @@
 #include "demo/TPlatformHost.h"
 
 #include "demo/EffectCatalogue.h"
+#include "assets/EGL2Materials.h"
+#include "platform/BitmapFont.h"
+#include "platform/Overlay2D.h"
+#include "platform/TimerOverlay.h"
 #include "platform/Errors.h"
 #include "platform/TEINKeyboardDevice.h"
 #include "platform/Window.h"
@@ -18,6 +22,7 @@ void TPlatformHost::Init(const TWindowRequest& request)
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     ::Present(CurrentWindow);
     CreateKeyboard(CurrentWindow.window, request.exclusive);
+    LoadingTexture = LoadTexture(request.loadingScreen);
 }
 
 void TPlatformHost::DrawLoading()
@@ -25,6 +30,9 @@ void TPlatformHost::DrawLoading()
     for (int i = 0; i < 51; ++i) {
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        BeginOverlay();
+        DrawTexture(LoadingTexture, 144.0f, 44.0f, 512.0f, 512.0f);
+        EndOverlay();
         ::Present(CurrentWindow);
     }
 }
@@ -42,6 +50,7 @@ std::unique_ptr<TSEffect> TPlatformHost::CreateEffect(const std::string& name, c
 
 void TPlatformHost::StartUp(bool, float, float)
 {
+    CreateBitmapFont("Verdana", 14, true);
     timer_.Start();
 }
 
@@ -80,8 +89,9 @@ bool TPlatformHost::EscapeDown() const
     return IsKeyDown(KeyEscape);
 }
 
-void TPlatformHost::DrawTimerOverlay(float, int32_t)
+void TPlatformHost::DrawTimerOverlay(float demoTime, int32_t row)
 {
+    DrawTimerOverlayText(demoTime, row);
 }
 
 void TPlatformHost::Present()

@@ -34,6 +34,12 @@ struct FailureCase {
     const char* expectedErr;
 };
 
+void PrintTo(const FailureCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+
 class HeadlessFailure : public testing::TestWithParam<FailureCase> {};
 
 TEST_P(HeadlessFailure, ShowsTheMessageAndExitsNonZero)

@@ -136,6 +136,12 @@ struct MisuseCase {
     const char* description;  // what the box's description must contain
 };
 
+void PrintTo(const MisuseCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+
 class ScriptMisuse : public DemoFixture, public testing::WithParamInterface<MisuseCase> {};
 
 TEST_P(ScriptMisuse, ShowsScriptErrorAndEndsInOrder)

@@ -18,6 +18,12 @@ struct TokenCase {
     TSDemoCommand tokens;
 };
 
+void PrintTo(const TokenCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+
 class ScriptTokenizer : public testing::TestWithParam<TokenCase> {};
 
 TEST_P(ScriptTokenizer, SplitsAtBlanksOnly)
@@ -78,6 +84,12 @@ struct ConversionCase {
     bool floatOk;
     double number;
 };
+
+void PrintTo(const ConversionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 
 class ScriptNumbers : public testing::TestWithParam<ConversionCase> {};
 

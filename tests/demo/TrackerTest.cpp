@@ -67,6 +67,12 @@ struct EnvelopeCase {
     float expected;
 };
 
+void PrintTo(const EnvelopeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+
 class TrackerEnvelope : public testing::TestWithParam<EnvelopeCase> {};
 
 TEST_P(TrackerEnvelope, TriangleAroundTheEvent)

@@ -1,0 +1,11 @@
+#pragma once
+// Render to texture by copying the frame buffer: draw a scene into an n x n
+// viewport, then copy that block into a texture. GL context current.
+#include <cstdint>
+
+// A new n x n RGB texture with linear filtering; its content is undefined.
+[[nodiscard]] int32_t CreateRenderTexture(int n);
+void SetRenderViewport(int n);
+// Copies the n x n block at the bottom left of the frame buffer into the
+// texture and restores the window's viewport.
+void CopyToTexture(int32_t texture, int n);
