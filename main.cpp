@@ -1,4 +1,5 @@
 // Quorvane: plays a demo script. `quorvane [OPTIONS] [SCRIPT]`.
+#include "demo/ScriptError.h"
 #include "demo/TPlatformHost.h"
 #include "demo/TSDemo.h"
 #include "platform/Errors.h"
@@ -7,9 +8,9 @@
 
 #include <SDL2/SDL.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 namespace {
@@ -17,27 +18,93 @@ constexpr const char* Usage =
     "usage: quorvane [OPTIONS] [SCRIPT]\n"
     "Plays the demo script SCRIPT (default: velmorak.qvn in the working directory).\n"
     "\n"
-    "  --headless   no visible window and no sound device; message boxes go to\n"
-    "               standard error\n"
-    "  --help       print this text\n";
+    "  --headless          no visible window and no sound device; message boxes\n"
+    "                      go to standard error\n"
+    "  --capture PATH      render every frame offline (implies --headless): PNG\n"
+    "                      files PATH/frame-000000.png... when PATH is a folder,\n"
+    "                      a video with the music when PATH ends in .mp4, .mkv\n"
+    "                      or .webm\n"
+    "  --fps N             frames per second of an offline run (default 30)\n"
+    "  --from S            demo second an offline run starts at (default: the\n"
+    "                      script's STARTTIME)\n"
+    "  --to S              last demo second an offline run renders\n"
+    "  --size WxH          picture size of an offline run (default: the script's)\n"
+    "  --benchmark         render offline as fast as possible and print, for each\n"
+    "                      timeline entry, frames, mean and 95th-percentile frame\n"
+    "                      time (implies --headless)\n"
+    "  --help              print this text\n";
 
 struct TOptions {
     std::string script = "velmorak.qvn";
     bool headless = false;
     bool help = false;
+    TRunOptions run;
     std::string error;
 };
+
+bool ParseNumber(const std::string& text, double& value)
+{
+    char* end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    return !text.empty() && end && *end == '\0';
+}
+
+bool ParseSize(const std::string& text, int& width, int& height)
+{
+    const size_t x = text.find('x');
+    double w = 0;
+    double h = 0;
+    if (x == std::string::npos || !ParseNumber(text.substr(0, x), w) || !ParseNumber(text.substr(x + 1), h)) {
+        return false;
+    }
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return width > 0 && height > 0 && width <= 16384 && height <= 16384;
+}
+
+// Options that take a value; false with options.error set when it is bad.
+bool ParseValueOption(const std::string& name, const std::string& value, TOptions& options)
+{
+    double number = 0;
+    if (name == "--capture") {
+        options.run.capturePath = value;
+    } else if (name == "--size") {
+        if (!ParseSize(value, options.run.width, options.run.height)) {
+            options.error = "--size wants WIDTHxHEIGHT, not " + value;
+        }
+    } else if (!ParseNumber(value, number)) {
+        options.error = name + " wants a number, not " + value;
+    } else if (name == "--fps") {
+        options.run.fps = static_cast<int>(number);
+        if (options.run.fps <= 0 || options.run.fps > 1000) {
+            options.error = "--fps wants a whole number from 1 to 1000";
+        }
+    } else if (name == "--from") {
+        options.run.from = static_cast<float>(number);
+    } else if (name == "--to") {
+        options.run.to = static_cast<float>(number);
+    }
+    return options.error.empty();
+}
 
 TOptions ParseOptions(int argc, char** argv)
 {
     TOptions options;
     bool haveScript = false;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 1; i < argc && options.error.empty(); ++i) {
         const std::string arg = argv[i];
         if (arg == "--headless") {
             options.headless = true;
         } else if (arg == "--help" || arg == "-h") {
             options.help = true;
+        } else if (arg == "--benchmark") {
+            options.run.benchmark = true;
+        } else if (arg == "--capture" || arg == "--fps" || arg == "--from" || arg == "--to" || arg == "--size") {
+            if (i + 1 >= argc) {
+                options.error = arg + " wants a value";
+            } else {
+                ParseValueOption(arg, argv[++i], options);
+            }
         } else if (arg.size() > 1 && arg[0] == '-') {
             options.error = "unknown option " + arg;
         } else if (!haveScript) {
@@ -47,6 +114,7 @@ TOptions ParseOptions(int argc, char** argv)
             options.error = "more than one script: " + arg;
         }
     }
+    options.headless = options.headless || options.run.Offline();
     return options;
 }
 
@@ -62,21 +130,43 @@ void SetUpPlatform(bool headless)
     }
 }
 
-int RunDemo(const std::string& script)
+void OnInterrupt(int)
 {
-    TPlatformHost host;
+    TPlatformHost::Interrupt();
+}
+
+std::vector<std::string> EntryLabels(const TSDemo& demo)
+{
+    std::vector<std::string> labels;
+    for (const TScriptBar& bar : demo.Bars) {
+        const bool known = bar.effect >= 0 && static_cast<size_t>(bar.effect) < demo.EffectNames.size();
+        labels.push_back(bar.name + " / " + (known ? demo.EffectNames[static_cast<size_t>(bar.effect)] : "?"));
+    }
+    return labels;
+}
+
+int RunDemo(const TOptions& options)
+{
+    TPlatformHost host(options.run);
     try {
-        TSDemo demo(script, host);
+        TSDemo demo(options.script, host);
         demo.Run();
+        const bool finished = host.Finish();
+        if (options.run.benchmark) {
+            std::fputs(host.BenchmarkReport(EntryLabels(demo)).c_str(), stdout);
+        }
+        if (DemoEndedWithError() || !finished) {
+            return 1;
+        }
     } catch (const EDemoAbort& abort) {
         if (abort.scriptLine > 0) {
-            std::fprintf(stderr, "%s:%d: the demo ends here\n", script.c_str(), abort.scriptLine);
+            std::fprintf(stderr, "%s:%d: the demo ends here\n", options.script.c_str(), abort.scriptLine);
         }
         return 1;
     } catch (const EQuorvaneError& error) {
         ShowMessageBox("Error", error.what());
         if (error.scriptLine > 0) {
-            std::fprintf(stderr, "%s:%d: %s\n", script.c_str(), error.scriptLine, error.what());
+            std::fprintf(stderr, "%s:%d: %s\n", options.script.c_str(), error.scriptLine, error.what());
         }
         return 1;
     }
@@ -96,7 +186,11 @@ int main(int argc, char** argv)
         return 2;
     }
     SetUpPlatform(options.headless);
-    const int status = RunDemo(options.script);
+    if (options.run.Offline()) {
+        std::signal(SIGINT, OnInterrupt);
+        std::signal(SIGTERM, OnInterrupt);
+    }
+    const int status = RunDemo(options);
     SDL_Quit();
     return status;
 }

@@ -1,5 +1,6 @@
 #include "demo/EffectCatalogue.h"
 
+#include "effects/PlainEffects.h"
 #include "platform/Errors.h"
 #include "platform/MessageBox.h"
 
@@ -7,6 +8,12 @@ namespace {
 std::unique_ptr<TSEffect> MakeTemplate(const TEffectContext&)
 {
     return std::make_unique<TSEffect>();
+}
+
+template <typename TEffect>
+std::unique_ptr<TSEffect> Make(const TEffectContext&)
+{
+    return std::make_unique<TEffect>();
 }
 
 // The pixelize effect reads the picture of a source effect named on its LOAD
@@ -24,11 +31,11 @@ std::unique_ptr<TSEffect> MakePixelize(const TEffectContext& context)
 // Effects whose classes are not written yet run as the base class.
 constexpr TCatalogueEntry Catalogue[] = {
     {"template", MakeTemplate},
-    {"plaincolor", MakeTemplate},
-    {"plaintexture", MakeTemplate},
-    {"plaintextureadd", MakeTemplate},
-    {"flash", MakeTemplate},
-    {"invertflash", MakeTemplate},
+    {"plaincolor", Make<TPlainColor>},
+    {"plaintexture", Make<TPlainTexture>},
+    {"plaintextureadd", Make<TPlainTextureAdd>},
+    {"flash", Make<TFlash>},
+    {"invertflash", Make<TInverseFlash>},
     {"object", MakeTemplate},
     {"particles", MakeTemplate},
     {"lines", MakeTemplate},

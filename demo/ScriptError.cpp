@@ -1,5 +1,6 @@
 #include "demo/ScriptError.h"
 
+#include "demo/SharedValues.h"
 #include "platform/Errors.h"
 #include "platform/MessageBox.h"
 
@@ -12,4 +13,19 @@ void FatalScriptError(const std::string& description)
 {
     ScriptError(description);
     throw EDemoAbort(description);
+}
+
+namespace {
+bool g_endedWithError = false;
+}
+
+void EndDemoWithError()
+{
+    g_endedWithError = true;
+    QuitRequested = true;
+}
+
+bool DemoEndedWithError()
+{
+    return g_endedWithError;
 }

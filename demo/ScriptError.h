@@ -10,3 +10,8 @@ void ScriptError(const std::string& description);
 
 // Shows the box, then ends the demo in order (throws EDemoAbort).
 [[noreturn]] void FatalScriptError(const std::string& description);
+
+// Ends the demo at the next check of the main loop, as an error: the program
+// then exits non-zero.
+void EndDemoWithError();
+[[nodiscard]] bool DemoEndedWithError();

@@ -39,7 +39,9 @@ public:
                                                    const TEffectTable& effects) = 0;
 
     // End of start-up: font, music from the start time at the speed, clock.
-    virtual void StartUp(bool music, float startTime, float speed) = 0;
+    // expectedEnd: demo seconds at which the demo will end by itself (the
+    // end time or the end of track 0), negative when unknown.
+    virtual void StartUp(bool music, float startTime, float speed, float expectedEnd) = 0;
 
     // The frame's clock: seconds since StartUp, and the previous frame's length.
     virtual float Elapsed() = 0;
@@ -53,4 +55,10 @@ public:
     virtual void DrawTimerOverlay(float demoTime, int32_t row) = 0;
     virtual void Present() = 0;
     [[nodiscard]] virtual bool CloseRequested() const = 0;
+
+    // True when the host has no more frames to give (an offline run that
+    // reached its last frame, or was interrupted).
+    [[nodiscard]] virtual bool Exhausted() const { return false; }
+    // The timeline entry with this index in the script ran in this frame.
+    virtual void EntryRan(size_t /*barIndex*/) {}
 };

@@ -1,21 +1,46 @@
 #include "demo/TPlatformHost.h"
 
-#include "demo/EffectCatalogue.h"
 #include "assets/EGL2Materials.h"
+#include "demo/EffectCatalogue.h"
 #include "platform/BitmapFont.h"
-#include "platform/Overlay2D.h"
-#include "platform/TimerOverlay.h"
 #include "platform/Errors.h"
+#include "platform/MessageBox.h"
+#include "platform/Overlay2D.h"
 #include "platform/TEINKeyboardDevice.h"
+#include "platform/TimerOverlay.h"
 #include "platform/Window.h"
 
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+std::atomic<bool> g_interrupted{false};
+}
+
+TPlatformHost::TPlatformHost(TRunOptions options) : options_(std::move(options))
+{
+    if (options_.fps <= 0) {
+        options_.fps = 30;
+    }
+}
+
+void TPlatformHost::Interrupt()
+{
+    g_interrupted = true;
+}
+
 void TPlatformHost::Init(const TWindowRequest& request)
 {
     LoadGL();
+    const int width = options_.width > 0 ? options_.width : request.width;
+    const int height = options_.height > 0 ? options_.height : request.height;
+    const bool fullScreen = request.fullScreen && !options_.Offline();
     WindowInfo info;
-    if (!CreateDemoWindow(info, request.width, request.height, request.depth, request.title, request.fullScreen)) {
+    if (!CreateDemoWindow(info, width, height, request.depth, request.title, fullScreen)) {
         throw EDemoAbort("the window could not be created");
     }
     initialised_ = true;
@@ -37,9 +62,15 @@ void TPlatformHost::DrawLoading()
     }
 }
 
-bool TPlatformHost::LoadMusic(const std::string&)
+bool TPlatformHost::LoadMusic(const std::string& fileName)
 {
-    return false;
+    if (!options_.Offline()) {
+        InitAudio();
+    }
+    music_ = OpenMusic(fileName);
+    musicFile_ = fileName;
+    // A file that cannot be played leaves the timer as the clock.
+    return music_ != 0;
 }
 
 std::unique_ptr<TSEffect> TPlatformHost::CreateEffect(const std::string& name, const TSDemoCommand& tokens,
@@ -48,33 +79,102 @@ std::unique_ptr<TSEffect> TPlatformHost::CreateEffect(const std::string& name, c
     return CreateCatalogueEffect(name, tokens, effects);
 }
 
-void TPlatformHost::StartUp(bool, float, float)
+void TPlatformHost::StartUp(bool music, float startTime, float speed, float expectedEnd)
 {
     CreateBitmapFont("Verdana", 14, true);
+    startTime_ = startTime;
+    speed_ = speed;
+    expectedEnd_ = expectedEnd;
+    if (options_.Offline()) {
+        StartEncoder();
+    } else if (music) {
+        PlayMusic(music_);
+        SetMusicPosition(music_, startTime);
+        ScaleMusicRate(music_, speed);
+    }
     timer_.Start();
+}
+
+double TPlatformHost::OfflineDemoTime(int64_t frame) const
+{
+    const double start = options_.from ? *options_.from : startTime_;
+    return start + static_cast<double>(speed_) * static_cast<double>(frame) / options_.fps;
+}
+
+void TPlatformHost::StartEncoder()
+{
+    const double start = options_.from ? *options_.from : startTime_;
+    double end = options_.to ? *options_.to : expectedEnd_;
+    if (expectedEnd_ >= 0.0f && end > expectedEnd_) {
+        end = expectedEnd_;
+    }
+    const int64_t total = end >= start && speed_ > 0.0f
+                              ? static_cast<int64_t>(std::floor((end - start) * options_.fps / speed_)) + 1
+                              : 0;
+    progress_ = std::make_unique<TProgressBar>(total);
+    if (options_.capturePath.empty()) {
+        return;
+    }
+    TEncoderSettings settings;
+    settings.path = options_.capturePath;
+    settings.width = CurrentWindow.width;
+    settings.height = CurrentWindow.height;
+    settings.fps = options_.fps;
+    if (music_ != 0) {
+        settings.musicFile = musicFile_;
+        settings.musicStartSeconds = start;
+        settings.musicRate = speed_;
+        settings.musicSampleRate = MusicSampleRate(music_);
+    }
+    std::string error;
+    encoder_ = TFrameEncoder::Start(settings, error);
+    if (!encoder_) {
+        ShowMessageBox("Capture", error);
+        throw EDemoAbort(error);
+    }
+    pixels_.resize(static_cast<size_t>(settings.width) * static_cast<size_t>(settings.height) * 3);
 }
 
 float TPlatformHost::Elapsed()
 {
+    if (options_.Offline()) {
+        // The demo object adds the start time and applies the speed itself.
+        const double start = options_.from ? *options_.from : startTime_;
+        const double offset = speed_ != 0.0f ? (start - startTime_) / speed_ : 0.0;
+        return static_cast<float>(offset + static_cast<double>(frame_) / options_.fps);
+    }
     return timer_.Elapsed();
 }
 
 float TPlatformHost::FrameDelta() const
 {
-    return timer_.delta;
+    return options_.Offline() ? 1.0f / static_cast<float>(options_.fps) : timer_.delta;
 }
 
 float TPlatformHost::MusicPosition()
 {
-    return 0.0f;
+    if (options_.Offline()) {
+        return static_cast<float>(OfflineDemoTime(frame_));
+    }
+    return ::MusicPosition(music_);
 }
 
 void TPlatformHost::UpdateSpectrum()
 {
+    if (options_.Offline()) {
+        GetSpectrumAt(music_, OfflineDemoTime(frame_));
+    } else {
+        GetSpectrum(music_);
+    }
 }
 
 void TPlatformHost::ClearFrame(const TColor4& colour)
 {
+    if (options_.benchmark) {
+        glFinish();
+        frameStart_ = std::chrono::steady_clock::now();
+        entriesThisFrame_.clear();
+    }
     glClearColor(colour.r, colour.g, colour.b, colour.a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
@@ -94,12 +194,97 @@ void TPlatformHost::DrawTimerOverlay(float demoTime, int32_t row)
     DrawTimerOverlayText(demoTime, row);
 }
 
+void TPlatformHost::EntryRan(size_t barIndex)
+{
+    if (options_.benchmark) {
+        entriesThisFrame_.push_back(barIndex);
+    }
+}
+
+void TPlatformHost::CaptureFrame()
+{
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, CurrentWindow.width, CurrentWindow.height, GL_RGB, GL_UNSIGNED_BYTE, pixels_.data());
+    if (!encoder_->WriteFrame(pixels_.data())) {
+        encoderFailed_ = true;
+    }
+}
+
 void TPlatformHost::Present()
 {
+    if (encoder_) {
+        CaptureFrame();
+    }
+    if (options_.benchmark) {
+        glFinish();
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart_).count();
+        for (const size_t index : entriesThisFrame_) {
+            if (entryMilliseconds_.size() <= index) {
+                entryMilliseconds_.resize(index + 1);
+            }
+            entryMilliseconds_[index].push_back(ms);
+        }
+    }
     ::Present(CurrentWindow);
+    if (options_.Offline()) {
+        ++frame_;
+        progress_->Update(frame_);
+    }
 }
 
 bool TPlatformHost::CloseRequested() const
 {
     return ::CloseRequested();
+}
+
+bool TPlatformHost::Exhausted() const
+{
+    if (!options_.Offline()) {
+        return false;
+    }
+    if (g_interrupted || encoderFailed_) {
+        return true;
+    }
+    return options_.to && OfflineDemoTime(frame_) > static_cast<double>(*options_.to) + 1e-9;
+}
+
+bool TPlatformHost::Finish()
+{
+    if (progress_) {
+        progress_->Finish(frame_);
+    }
+    bool ok = !encoderFailed_;
+    if (encoder_) {
+        ok = encoder_->Finish() && ok;
+        encoder_.reset();
+    }
+    if (!ok) {
+        std::fprintf(stderr, "quorvane: the encoder did not finish %s\n", options_.capturePath.c_str());
+    }
+    return ok;
+}
+
+std::string TPlatformHost::BenchmarkReport(const std::vector<std::string>& entryLabels) const
+{
+    std::string report = "entry                                     frames   mean ms    p95 ms\n";
+    for (size_t i = 0; i < entryLabels.size(); ++i) {
+        std::vector<double> times = i < entryMilliseconds_.size() ? entryMilliseconds_[i] : std::vector<double>{};
+        double mean = 0.0;
+        double p95 = 0.0;
+        if (!times.empty()) {
+            for (const double t : times) {
+                mean += t;
+            }
+            mean /= static_cast<double>(times.size());
+            std::sort(times.begin(), times.end());
+            p95 = times[std::min(times.size() - 1, static_cast<size_t>(static_cast<double>(times.size()) * 0.95))];
+        }
+        char line[256];
+        std::snprintf(line, sizeof line, "%-40.40s %7zu %9.2f %9.2f\n", entryLabels[i].c_str(), times.size(), mean,
+                      p95);
+        report += line;
+    }
+    return report;
 }

@@ -1,19 +1,43 @@
 #pragma once
 // The demo's host on this machine: an SDL window with an OpenGL context, the
-// keyboard, the wall clock, the music and the effect catalogue. Owned by the
-// entry point for the whole run; main thread only.
+// keyboard, the clock, the music and the effect catalogue. It plays in real
+// time, or offline at fixed time steps: capturing every frame to pictures or
+// a video, or measuring how long each timeline entry takes to draw. Owned by
+// the entry point for the whole run; main thread only.
 #include "demo/TDemoHost.h"
+#include "platform/FrameEncoder.h"
+#include "platform/Music.h"
+#include "platform/ProgressBar.h"
 #include "platform/TETimer.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct TRunOptions {
+    std::string capturePath;     // offline capture to this folder or video
+    bool benchmark = false;      // offline, measuring each entry
+    int fps = 30;                // frames per demo second, offline
+    std::optional<float> from;   // demo seconds to start at, offline
+    std::optional<float> to;     // last demo second to render, offline
+    int width = 0;               // picture size replacing the script's, offline
+    int height = 0;
+
+    [[nodiscard]] bool Offline() const { return benchmark || !capturePath.empty(); }
+};
 
 class TPlatformHost : public TDemoHost {
 public:
+    explicit TPlatformHost(TRunOptions options = {});
+
     void Init(const TWindowRequest& request) override;
     [[nodiscard]] bool Initialised() const override { return initialised_; }
     void DrawLoading() override;
     bool LoadMusic(const std::string& fileName) override;
     std::unique_ptr<TSEffect> CreateEffect(const std::string& name, const TSDemoCommand& tokens,
                                            const TEffectTable& effects) override;
-    void StartUp(bool music, float startTime, float speed) override;
+    void StartUp(bool music, float startTime, float speed, float expectedEnd) override;
     float Elapsed() override;
     [[nodiscard]] float FrameDelta() const override;
     float MusicPosition() override;
@@ -24,10 +48,43 @@ public:
     void DrawTimerOverlay(float demoTime, int32_t row) override;
     void Present() override;
     [[nodiscard]] bool CloseRequested() const override;
+    [[nodiscard]] bool Exhausted() const override;
+    void EntryRan(size_t barIndex) override;
+
+    // Ends an offline run: finishes the video or pictures. False when the
+    // encoder failed (the reason is on standard error).
+    bool Finish();
+    // The per-entry frame times of a benchmark run, as a table.
+    [[nodiscard]] std::string BenchmarkReport(const std::vector<std::string>& entryLabels) const;
+
+    // Set from a signal handler: an offline run stops after the frame.
+    static void Interrupt();
 
     int32_t LoadingTexture = -1;
 
 private:
+    // Demo seconds of offline frame k.
+    [[nodiscard]] double OfflineDemoTime(int64_t frame) const;
+    void StartEncoder();
+    void CaptureFrame();
+
+    TRunOptions options_;
     bool initialised_ = false;
     TETimer timer_;
+    TMusicStream music_ = 0;
+    std::string musicFile_;
+    float startTime_ = 0.0f;
+    float speed_ = 1.0f;
+    float expectedEnd_ = -1.0f;
+    int64_t frame_ = 0;
+    std::unique_ptr<TFrameEncoder> encoder_;
+    std::unique_ptr<TProgressBar> progress_;
+    std::vector<uint8_t> pixels_;
+    bool encoderFailed_ = false;
+
+    // Benchmark: the frame's start, the entries that ran in it, and each
+    // entry's frame times.
+    std::chrono::steady_clock::time_point frameStart_;
+    std::vector<size_t> entriesThisFrame_;
+    std::vector<std::vector<double>> entryMilliseconds_;
 };

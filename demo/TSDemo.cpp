@@ -5,6 +5,7 @@
 #include "platform/Errors.h"
 #include "platform/FileBytes.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -253,7 +254,9 @@ void TSDemo::CmdLoad()
     }
     if (Effects.size() < static_cast<size_t>(number) + 1) {
         Effects.resize(static_cast<size_t>(number) + 1);
+        EffectNames.resize(static_cast<size_t>(number) + 1);
     }
+    EffectNames[static_cast<size_t>(number)] = name;
     effect->Index = number;
     Effects[static_cast<size_t>(number)] = std::move(effect);
     CurrentEffect = number;
@@ -367,12 +370,23 @@ void TSDemo::FinishStartUp()
             effect->Load();
         }
     }
-    host_.StartUp(MusicLoaded, StartTime, Speed);
+    host_.StartUp(MusicLoaded, StartTime, Speed, ExpectedEnd());
+}
+
+float TSDemo::ExpectedEnd() const
+{
+    float end = EndTime > 0.0f ? EndTime : -1.0f;
+    if (Tracker && Tracker->TrackCount() > 0 && Tracker->bpm > 0.0f) {
+        // The first row past track 0 ends the demo.
+        const float trackEnd = Tracker->TimeOfRow(Tracker->RowCount(0) + 1);
+        end = end < 0.0f ? trackEnd : std::min(end, trackEnd);
+    }
+    return end;
 }
 
 void TSDemo::Run()
 {
-    while (!host_.EscapeDown() && !QuitRequested) {
+    while (!host_.EscapeDown() && !QuitRequested && !host_.Exhausted()) {
         Frame();
     }
 }
@@ -391,9 +405,11 @@ void TSDemo::Frame()
     FrameTime = host_.FrameDelta();
     host_.PollKeyboard();
     const int32_t row = Tracker->RowAt(DemoTime);
-    for (TScriptBar& bar : Bars) {
+    for (size_t i = 0; i < Bars.size(); ++i) {
+        TScriptBar& bar = Bars[i];
         if (bar.start <= row && int64_t{row} < int64_t{bar.start} + bar.length) {
             RunEntry(bar, row);
+            host_.EntryRan(i);
         }
     }
     if (ShowTimer) {

@@ -61,6 +61,10 @@ public:
     int32_t CurrentEffect = -1;
     std::vector<TScriptBar> Bars;
     std::unique_ptr<TDemoTracker> Tracker;
+    std::vector<std::string> EffectNames;  // catalogue name by effect number
+
+    // Demo seconds at which the demo ends by itself, negative when never.
+    [[nodiscard]] float ExpectedEnd() const;
 
     float DemoTime = 0.0f;
     float FrameTime = 0.0f;

@@ -1,4 +1,7 @@
+#include "support/AudioFixtures.h"
 #include "support/RunProgram.h"
+
+#include <sndfile.h>
 
 #include <gtest/gtest.h>
 
@@ -93,5 +96,31 @@ TEST(HeadlessRun, UnknownOptionIsAUsageError)
     const TProgramResult result = RunQuorvane({"--bogus"}, MakeTempDir("bogus"));
     EXPECT_EQ(result.exitStatus, 2);
     EXPECT_NE(result.err.find("unknown option --bogus"), std::string::npos);
+}
+}  // namespace
+
+namespace {
+TEST(HeadlessMusic, EndTimeIsMeasuredByTheMusicClock)
+{
+    const std::string dir = MakeTempDir("music-end");
+    WriteZeroDemotrack(dir + "/demo.trk", 8, 1000);
+    ASSERT_TRUE(WriteTone(dir + "/tone.wav", {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 5.0, 440.0, 0.5}));
+    WriteTextFile(dir + "/velmorak.qvn", "INIT\nLOADMUSIC tone.wav\nTRACKER demo.trk\nBPM 120\nENDTIME 150\n");
+    const auto start = std::chrono::steady_clock::now();
+    const TProgramResult result = RunQuorvane({"--headless"}, dir);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_GE(took.count(), 1.5);
+}
+
+TEST(HeadlessMusic, MissingMusicIsReportedAndTheTimerDrives)
+{
+    const std::string dir = MakeTempDir("music-missing");
+    WriteZeroDemotrack(dir + "/demo.trk", 8, 1000);
+    WriteTextFile(dir + "/velmorak.qvn", "INIT\nLOADMUSIC gone.ogg\nTRACKER demo.trk\nBPM 120\nENDTIME 50\n");
+    const TProgramResult result = RunQuorvane({"--headless"}, dir);
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(result.err.rfind("Music: Cannot open music file gone.ogg: ", 0), 0u) << result.err;
 }
 }  // namespace

@@ -42,8 +42,9 @@ std::unique_ptr<TSEffect> TFakeHost::CreateEffect(const std::string& name, const
     return effect;
 }
 
-void TFakeHost::StartUp(bool music, float startTime, float speed)
+void TFakeHost::StartUp(bool music, float startTime, float speed, float end)
 {
+    expectedEnd = end;
     startedMusic = music;
     startedAt = startTime;
     startedSpeed = speed;

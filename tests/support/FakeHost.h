@@ -26,7 +26,7 @@ public:
     bool LoadMusic(const std::string& fileName) override;
     std::unique_ptr<TSEffect> CreateEffect(const std::string& name, const TSDemoCommand& tokens,
                                            const TEffectTable& effects) override;
-    void StartUp(bool music, float startTime, float speed) override;
+    void StartUp(bool music, float startTime, float speed, float expectedEnd) override;
     float Elapsed() override { return elapsed; }
     [[nodiscard]] float FrameDelta() const override { return frameDelta; }
     float MusicPosition() override { return musicPosition; }
@@ -46,6 +46,7 @@ public:
     bool startedMusic = false;
     float startedAt = 0.0f;
     float startedSpeed = 0.0f;
+    float expectedEnd = 0.0f;
     float elapsed = 0.0f;
     float frameDelta = 0.01f;
     float musicPosition = 0.0f;

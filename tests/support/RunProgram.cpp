@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -69,4 +70,51 @@ TProgramResult RunQuorvane(const std::vector<std::string>& args, const std::stri
     result.out = ReadAll(outPath);
     result.err = ReadAll(errPath);
     return result;
+}
+
+std::array<int, 3> TPicture::At(int x, int y) const
+{
+    const size_t i = (static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
+    if (i + 2 >= rgb.size()) {
+        return {-1, -1, -1};
+    }
+    return {rgb[i], rgb[i + 1], rgb[i + 2]};
+}
+
+TPicture ReadPicture(const std::string& path, int width, int height)
+{
+    TPicture picture;
+    const std::string command =
+        "ffmpeg -v error -nostdin -i " + Quote(path) + " -f rawvideo -pix_fmt rgb24 - 2>/dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) {
+        return picture;
+    }
+    picture.rgb.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+    const size_t got = std::fread(picture.rgb.data(), 1, picture.rgb.size(), pipe);
+    ::pclose(pipe);
+    if (got != picture.rgb.size()) {
+        picture.rgb.clear();
+        return picture;
+    }
+    picture.width = width;
+    picture.height = height;
+    return picture;
+}
+
+std::string ProbeStreams(const std::string& path)
+{
+    const std::string command = "ffprobe -v error -show_entries stream=codec_type,duration -of csv=p=0 " +
+                                Quote(path) + " 2>/dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) {
+        return {};
+    }
+    std::string text;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe)) {
+        text += buffer;
+    }
+    ::pclose(pipe);
+    return text;
 }

@@ -1,5 +1,6 @@
 #pragma once
 // Runs the real quorvane program in a directory and collects what it said.
+#include <array>
 #include <string>
 #include <vector>
 
@@ -16,3 +17,18 @@ void WriteTextFile(const std::string& path, const std::string& text);
 void WriteZeroDemotrack(const std::string& path, int tracks, int rows);
 
 [[nodiscard]] TProgramResult RunQuorvane(const std::vector<std::string>& args, const std::string& workDir);
+
+// RGB pixels of a picture file decoded by ffmpeg, top row first; empty when
+// it cannot be read.
+struct TPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;
+
+    // The pixel at (x, y) with y counted from the bottom, as GL counts.
+    [[nodiscard]] std::array<int, 3> At(int x, int y) const;
+};
+[[nodiscard]] TPicture ReadPicture(const std::string& path, int width, int height);
+
+// What ffprobe says of a media file's streams: "video,2.000000" lines.
+[[nodiscard]] std::string ProbeStreams(const std::string& path);

@@ -1,0 +1,48 @@
+#pragma once
+// Writes rendered frames through an ffmpeg process: numbered PNG files into a
+// folder, or a video (.mp4, .mkv, .webm) with the music muxed in. Frames go
+// down a pipe, so rendering and encoding overlap. ffmpeg runs in its own
+// process group: Ctrl-C reaches only the demo, which then closes the pipe so
+// the video is finished and playable. Main thread only.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct TEncoderSettings {
+    std::string path;           // folder for PNG files, or a video file
+    int width = 0;
+    int height = 0;
+    int fps = 30;
+    std::string musicFile;      // empty: no sound track
+    double musicStartSeconds = 0.0;  // where in the music the video starts
+    double musicRate = 1.0;          // playback-rate factor (tempo and pitch)
+    int musicSampleRate = 44100;     // the music file's own rate
+};
+
+class TFrameEncoder {
+public:
+    ~TFrameEncoder();
+    TFrameEncoder(const TFrameEncoder&) = delete;
+    TFrameEncoder& operator=(const TFrameEncoder&) = delete;
+
+    // Starts ffmpeg; nullptr with the reason in error when it cannot.
+    [[nodiscard]] static std::unique_ptr<TFrameEncoder> Start(const TEncoderSettings& settings, std::string& error);
+
+    // True when path names a video file rather than a folder of pictures.
+    [[nodiscard]] static bool IsVideoPath(const std::string& path);
+    // The ffmpeg arguments for the settings (without the program name).
+    [[nodiscard]] static std::vector<std::string> Arguments(const TEncoderSettings& settings);
+
+    // One RGB frame, bottom row first as GL reads it.
+    [[nodiscard]] bool WriteFrame(const uint8_t* rgb);
+    // Closes the pipe and waits for ffmpeg; true when it ended well.
+    bool Finish();
+
+private:
+    TFrameEncoder() = default;
+
+    int pipe_ = -1;
+    int pid_ = -1;
+    size_t frameBytes_ = 0;
+};

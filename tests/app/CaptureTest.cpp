@@ -1,0 +1,104 @@
+#include "support/AudioFixtures.h"
+#include "support/RunProgram.h"
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+// A demotrack of 8 tracks with one event of value 1 on track 4 at row 8,
+// which is 1.0 s at 120 beats per minute.
+void WriteEventDemotrack(const std::string& path)
+{
+    std::ofstream out(path, std::ios::binary);
+    const int32_t header[2] = {8, 64};
+    out.write(reinterpret_cast<const char*>(header), sizeof header);
+    std::string rows(8 * 64, '\0');
+    rows[0 * 64 + 0] = 1;
+    for (int r = 0; r < 64; ++r) {
+        rows[r] = 1;  // track 0 spans the demo
+    }
+    rows[4 * 64 + 8] = 1;
+    out.write(rows.data(), static_cast<std::streamsize>(rows.size()));
+}
+
+TEST(Capture, PlainColourGivesOnePictureAFrameInThatColour)
+{
+    const std::string dir = MakeTempDir("capture-png");
+    WriteZeroDemotrack(dir + "/demo.trk", 8, 100);
+    WriteTextFile(dir + "/velmorak.qvn", "RESOLUTIONX 160\nRESOLUTIONY 120\nINIT\nTRACKER demo.trk\nBPM 120\n"
+                                         "LOAD plaincolor 0\nE 200\nF 100\nG 50\nBAR all\nLENGTH 1\nEFFECT 0\n");
+    const TProgramResult result = RunQuorvane({"--capture", "out", "--fps", "30", "--to", "2"}, dir);
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    size_t pictures = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir + "/out")) {
+        ++pictures;
+    }
+    EXPECT_EQ(pictures, 61u);
+    for (const char* name : {"/out/frame-000000.png", "/out/frame-000060.png"}) {
+        const TPicture picture = ReadPicture(dir + name, 160, 120);
+        ASSERT_FALSE(picture.rgb.empty()) << name;
+        EXPECT_EQ(picture.At(80, 60), (std::array<int, 3>{200, 100, 50})) << name;
+        EXPECT_EQ(picture.At(0, 119), (std::array<int, 3>{200, 100, 50})) << name;
+    }
+}
+
+TEST(Capture, FlashFollowsItsEnvelopeFrameByFrame)
+{
+    const std::string dir = MakeTempDir("capture-flash");
+    WriteEventDemotrack(dir + "/demo.trk");
+    WriteTextFile(dir + "/velmorak.qvn", "RESOLUTIONX 160\nRESOLUTIONY 120\nINIT\nTRACKER demo.trk\nBPM 120\n"
+                                         "LOAD flash 0\nBAR all\nLENGTH 1\nEFFECT 0\nINPUT 0 4 1 500 0\n");
+    const TProgramResult result = RunQuorvane({"--capture", "out", "--fps", "4", "--to", "2"}, dir);
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    const struct {
+        const char* file;
+        int grey;
+    } frames[] = {{"frame-000002.png", 0}, {"frame-000003.png", 128}, {"frame-000004.png", 255}, {"frame-000005.png", 128},
+                  {"frame-000006.png", 0}};
+    for (const auto& frame : frames) {
+        const TPicture picture = ReadPicture(dir + "/out/" + frame.file, 160, 120);
+        ASSERT_FALSE(picture.rgb.empty()) << frame.file;
+        EXPECT_NEAR(picture.At(80, 60)[0], frame.grey, 1) << frame.file;
+    }
+}
+
+TEST(Capture, VideoCarriesPictureAndMusicOfTheRightLength)
+{
+    const std::string dir = MakeTempDir("capture-video");
+    WriteZeroDemotrack(dir + "/demo.trk", 8, 100);
+    ASSERT_TRUE(WriteTone(dir + "/tone.wav", {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 5.0, 440.0, 0.5}));
+    WriteTextFile(dir + "/velmorak.qvn", "RESOLUTIONX 160\nRESOLUTIONY 120\nINIT\nLOADMUSIC tone.wav\n"
+                                         "TRACKER demo.trk\nBPM 120\n");
+    const TProgramResult result = RunQuorvane({"--capture", "demo.mp4", "--to", "2"}, dir);
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    const std::string streams = ProbeStreams(dir + "/demo.mp4");
+    double video = 0;
+    double audio = 0;
+    std::istringstream lines(streams);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t comma = line.find(',');
+        const double seconds = std::atof(line.substr(comma + 1).c_str());
+        (line.rfind("video", 0) == 0 ? video : audio) = seconds;
+    }
+    EXPECT_NEAR(video, 61.0 / 30.0, 0.05) << streams;
+    EXPECT_NEAR(audio, 61.0 / 30.0, 0.1) << streams;
+}
+
+TEST(Capture, BenchmarkReportsEveryEntry)
+{
+    const std::string dir = MakeTempDir("benchmark");
+    WriteZeroDemotrack(dir + "/demo.trk", 8, 100);
+    WriteTextFile(dir + "/velmorak.qvn", "RESOLUTIONX 160\nRESOLUTIONY 120\nINIT\nTRACKER demo.trk\nBPM 120\n"
+                                         "LOAD plaincolor 0\nBAR red screen\nLENGTH 0 1\nEFFECT 0\n");
+    const TProgramResult result = RunQuorvane({"--benchmark", "--to", "1"}, dir);
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_NE(result.out.find("red screen / plaincolor"), std::string::npos) << result.out;
+    // Rows 0..15 last 2 s at 120 bpm: all 31 frames up to 1 s run the entry.
+    EXPECT_NE(result.out.find("     31 "), std::string::npos) << result.out;
+}
+}  // namespace

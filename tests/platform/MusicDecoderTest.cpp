@@ -1,0 +1,186 @@
+#include "platform/FileBytes.h"
+#include "platform/MusicDecoder.h"
+#include "platform/MusicFft.h"
+#include "support/AudioFixtures.h"
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+#include <numeric>
+#include <vector>
+
+namespace {
+
+// The band where a tone peaks in the spectrum at the middle of the music.
+int PeakBand(const TDecodedMusic& music)
+{
+    TMusicFft analyzer;
+    std::vector<float> bands(TMusicFft::Bands);
+    analyzer.Analyze(music, music.Frames() / 2, bands);
+    return static_cast<int>(std::max_element(bands.begin(), bands.end()) - bands.begin());
+}
+
+double MiddleRms(const TDecodedMusic& music)
+{
+    const auto begin = music.samples.begin() + static_cast<ptrdiff_t>(music.samples.size() / 4);
+    const auto end = music.samples.end() - static_cast<ptrdiff_t>(music.samples.size() / 4);
+    const double squares = std::inner_product(begin, end, begin, 0.0);
+    return std::sqrt(squares / static_cast<double>(end - begin));
+}
+
+struct TFormatCase {
+    const char* name;
+    int format;
+    const char* extension;
+    int sampleRate;
+    int channels;
+    int frameSlack;  // lossy codecs pad or trim the ends
+};
+
+void PrintTo(const TFormatCase& format, std::ostream* out)
+{
+    *out << format.name;
+}
+
+class MusicDecoderFormats : public ::testing::TestWithParam<TFormatCase> {};
+
+TEST_P(MusicDecoderFormats, DecodesTheWholeToneWithItsLayout)
+{
+    const TFormatCase& format = GetParam();
+    const TTempDir dir;
+    const std::string path = dir.File(std::string("tone.") + format.extension);
+    const TToneSpec tone {.format = format.format, .seconds = 1.0, .frequency = 1000.0, .amplitude = 0.5,
+                          .channels = format.channels, .sampleRate = format.sampleRate};
+    std::string error;
+    if (!WriteTone(path, tone, &error)) {
+        GTEST_SKIP() << "this libsndfile cannot write " << format.name << ": " << error;
+    }
+
+    const TMusicDecodeResult decoded = DecodeMusicFile(path);
+    ASSERT_TRUE(decoded.Ok()) << decoded.error;
+    const TDecodedMusic& music = decoded.music;
+    EXPECT_EQ(music.channels, format.channels);
+    EXPECT_EQ(music.sampleRate, format.sampleRate);
+    EXPECT_NEAR(static_cast<double>(music.Frames()), format.sampleRate, format.frameSlack);
+    // Lossy codecs ring at the abrupt start and end: measure the middle.
+    EXPECT_NEAR(MiddleRms(music), 0.5 / std::numbers::sqrt2, 0.02);
+    EXPECT_EQ(PeakBand(music), static_cast<int>(std::nearbyint(1000.0 * 512 / format.sampleRate)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, MusicDecoderFormats,
+    ::testing::Values(TFormatCase {"Wav16", SF_FORMAT_WAV | SF_FORMAT_PCM_16, "wav", 44100, 2, 0},
+                      TFormatCase {"WavFloatMono", SF_FORMAT_WAV | SF_FORMAT_FLOAT, "wav", 22050, 1, 0},
+                      TFormatCase {"Flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, "flac", 48000, 2, 0},
+                      TFormatCase {"OggVorbis", SF_FORMAT_OGG | SF_FORMAT_VORBIS, "ogg", 44100, 2, 0},
+                      TFormatCase {"Opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, "opus", 48000, 2, 960},
+                      TFormatCase {"Mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, "mp3", 44100, 2, 2304}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MusicDecoder, MissingFileGivesLibsndfilesReason)
+{
+    const TTempDir dir;
+    const TMusicDecodeResult decoded = DecodeMusicFile(dir.File("nothing.flac"));
+    EXPECT_FALSE(decoded.Ok());
+    EXPECT_NE(decoded.error.find("No such file"), std::string::npos) << decoded.error;
+    EXPECT_TRUE(decoded.music.samples.empty());
+}
+
+TEST(MusicDecoder, BytesDecodeLikeTheFile)
+{
+    const TTempDir dir;
+    const std::string path = dir.File("tone.flac");
+    ASSERT_TRUE(WriteTone(path, {.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16, .seconds = 0.25}));
+    const auto bytes = ReadFileBytes(path);
+    ASSERT_TRUE(bytes);
+
+    const TMusicDecodeResult fromBytes = DecodeMusicBytes(*bytes);
+    const TMusicDecodeResult fromFile = DecodeMusicFile(path);
+    ASSERT_TRUE(fromBytes.Ok()) << fromBytes.error;
+    ASSERT_TRUE(fromFile.Ok()) << fromFile.error;
+    EXPECT_EQ(fromBytes.music.samples, fromFile.music.samples);
+    EXPECT_EQ(fromBytes.music.sampleRate, 44100);
+}
+
+// ---- Hostile bytes -----------------------------------------------------------
+
+std::vector<std::byte> Bytes(const char* text)
+{
+    std::vector<std::byte> bytes(std::strlen(text));
+    std::memcpy(bytes.data(), text, bytes.size());
+    return bytes;
+}
+
+// A canonical 16-bit stereo WAV header whose data chunk claims dataBytes.
+std::vector<std::byte> WavHeader(uint32_t dataBytes)
+{
+    std::vector<std::byte> out;
+    const auto text = [&](const char* s) {
+        for (; *s; ++s) {
+            out.push_back(static_cast<std::byte>(*s));
+        }
+    };
+    const auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) {
+            out.push_back(static_cast<std::byte>(v >> (8 * i)));
+        }
+    };
+    const auto u16 = [&](uint16_t v) {
+        out.push_back(static_cast<std::byte>(v));
+        out.push_back(static_cast<std::byte>(v >> 8));
+    };
+    text("RIFF");
+    u32(36 + dataBytes);
+    text("WAVEfmt ");
+    u32(16);
+    u16(1);          // PCM
+    u16(2);          // channels
+    u32(44100);      // frames per second
+    u32(44100 * 4);  // bytes per second
+    u16(4);          // bytes per frame
+    u16(16);         // bits per sample
+    text("data");
+    u32(dataBytes);
+    return out;
+}
+
+TEST(MusicDecoderHostile, EmptyBytesAreRefused)
+{
+    const TMusicDecodeResult decoded = DecodeMusicBytes({});
+    EXPECT_FALSE(decoded.Ok());
+}
+
+TEST(MusicDecoderHostile, GarbageIsRefusedWithAReason)
+{
+    const TMusicDecodeResult decoded = DecodeMusicBytes(Bytes("OggS but then nothing that Ogg would accept"));
+    EXPECT_FALSE(decoded.Ok());
+    EXPECT_FALSE(decoded.error.empty());
+}
+
+TEST(MusicDecoderHostile, DataShorterThanClaimedPlaysWhatIsThere)
+{
+    // The header claims two seconds; 100 frames follow.
+    std::vector<std::byte> bytes = WavHeader(44100 * 4 * 2);
+    bytes.resize(bytes.size() + 100 * 4, std::byte {0x10});
+    const TMusicDecodeResult decoded = DecodeMusicBytes(bytes);
+    ASSERT_TRUE(decoded.Ok()) << decoded.error;
+    EXPECT_EQ(decoded.music.Frames(), 100);
+    EXPECT_EQ(decoded.music.channels, 2);
+}
+
+TEST(MusicDecoderHostile, AbsurdLengthClaimKeepsOnlyWhatIsThere)
+{
+    std::vector<std::byte> bytes = WavHeader(0xFFFFFFF0u);
+    bytes.resize(bytes.size() + 8 * 4, std::byte {0});
+    const TMusicDecodeResult decoded = DecodeMusicBytes(bytes);
+    ASSERT_TRUE(decoded.Ok()) << decoded.error;
+    EXPECT_EQ(decoded.music.Frames(), 8);
+    // The header claimed four gigabytes.
+    EXPECT_LT(decoded.music.samples.capacity(), size_t {1} << 20);
+}
+
+}  // namespace
