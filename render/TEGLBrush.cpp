@@ -26,6 +26,22 @@ TEGLBrush::TEGLBrush(std::span<const std::byte> bytes, const std::string& fileNa
     TurnUpright();
 }
 
+TEGLBrush::TEGLBrush(const std::string& fileName, TFileFrame)
+{
+    T3DSLoader loader;
+    loader.Load(fileName);
+    TakeMeshes(loader);
+    ComputeAllNormals();
+}
+
+TEGLBrush::TEGLBrush(std::span<const std::byte> bytes, const std::string& fileName, TFileFrame)
+{
+    T3DSLoader loader;
+    loader.Load(bytes, fileName);
+    TakeMeshes(loader);
+    ComputeAllNormals();
+}
+
 void TEGLBrush::TakeMeshes(T3DSLoader& loader)
 {
     meshes.clear();
@@ -41,6 +57,13 @@ void TEGLBrush::TurnUpright()
     // The normals of the file's frame would be thrown away by the turn, so
     // they are computed only once, afterwards.
     RotateAll(kZUpToYUp);
+}
+
+void TEGLBrush::ComputeAllNormals()
+{
+    for (const std::unique_ptr<TMeshDataNM>& mesh : meshes) {
+        mesh->ComputeNormals();
+    }
 }
 
 void TEGLBrush::RotateAll(const Vec3& angles)

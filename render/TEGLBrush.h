@@ -18,11 +18,19 @@
 
 class T3DSLoader;
 
+// Selects the constructors that keep the file's own Z-up frame.
+struct TFileFrame {};
+
 class TEGLBrush {
 public:
     explicit TEGLBrush(const std::string& fileName);
     // From a file already in memory; fileName only names errors.
     TEGLBrush(std::span<const std::byte> bytes, const std::string& fileName);
+    // The meshes as the file holds them, not turned upright, with normals
+    // computed in that frame: for techniques that animate the geometry in
+    // the frame it was modelled in (the deform brush).
+    TEGLBrush(const std::string& fileName, TFileFrame);
+    TEGLBrush(std::span<const std::byte> bytes, const std::string& fileName, TFileFrame);
 
     // Turns every mesh by RotateMesh and recomputes its normals.
     void RotateAll(const Vec3& angles);
@@ -37,4 +45,5 @@ public:
 private:
     void TakeMeshes(T3DSLoader& loader);
     void TurnUpright();
+    void ComputeAllNormals();
 };
