@@ -1,6 +1,8 @@
 #include "demo/EffectCatalogue.h"
 
 #include "effects/PlainEffects.h"
+#include "effects/TArmSlime.h"
+#include "effects/TQuorvaneIntro.h"
 #include "platform/Errors.h"
 #include "platform/MessageBox.h"
 
@@ -14,6 +16,13 @@ template <typename TEffect>
 std::unique_ptr<TSEffect> Make(const TEffectContext&)
 {
     return std::make_unique<TEffect>();
+}
+
+// The three intro scenes are one class told its variant.
+template <int Variant>
+std::unique_ptr<TSEffect> MakeIntro(const TEffectContext&)
+{
+    return std::make_unique<TQuorvaneIntro>(Variant);
 }
 
 // The pixelize effect reads the picture of a source effect named on its LOAD
@@ -41,9 +50,9 @@ constexpr TCatalogueEntry Catalogue[] = {
     {"lines", MakeTemplate},
     {"quorvane::celshadeobj", MakeTemplate},
     {"quorvane::cylinders", MakeTemplate},
-    {"quorvane::intro1", MakeTemplate},
-    {"quorvane::intro2", MakeTemplate},
-    {"quorvane::intro3", MakeTemplate},
+    {"quorvane::intro1", MakeIntro<1>},
+    {"quorvane::intro2", MakeIntro<2>},
+    {"quorvane::intro3", MakeIntro<3>},
     {"quorvane::prtt", MakeTemplate},
     {"quorvane::rtt", MakeTemplate},
     {"quorvane::pixelize", MakePixelize},
@@ -51,7 +60,7 @@ constexpr TCatalogueEntry Catalogue[] = {
     {"quorvane::room", MakeTemplate},
     {"quorvane::greetings", MakeTemplate},
     {"quorvane::rubber", MakeTemplate},
-    {"quorvane::armslime", MakeTemplate},
+    {"quorvane::armslime", Make<TArmSlime>},
     {"quorvane::synth", MakeTemplate},
     {"quorvane::visualize", MakeTemplate},
     {"quorvane::visualize2", MakeTemplate},

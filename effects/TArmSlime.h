@@ -1,0 +1,46 @@
+#pragma once
+// quorvane::armslime: a flower of 120 copies of one bending arm (60 fanned
+// about the X axis and their mirror image), sphere-mapped, under a wavy band
+// of 501 blue flares. Every vertex of the arm bends towards a wandering
+// target angle, lagging by its distance from the origin, one step per frame.
+// The camera orbits on its own and jumps to a random place on each rising
+// edge of trigger channel 0. Reads no parameters and no inputs.
+//
+// Owned by the demo's effect table. Built after INIT with the GL context
+// current; needs "arm.3ds" (mesh 0 is the arm), "shader-black.jpg" and
+// "blueflare.jpg". Leaves lighting and fog off and blending on.
+#include "demo/TSEffect.h"
+#include "render/TEGLDeformBrush.h"
+
+// The per-frame target of the bend, degrees about X, Y, Z, at t seconds.
+[[nodiscard]] Vec3 ArmTargetAngles(float seconds);
+// Where the eye goes on a trigger and what it looks at: twelve draws of the
+// demo's generator, eye first.
+void ArmCameraJump(Vec3& eye, Vec3& lookAt);
+
+class TArmSlime : public TSEffect {
+public:
+    TArmSlime();
+    void Render(const TInputArray& inputs) override;
+
+    // Deform frames: drawn positions, bend angles (the state), weights.
+    static constexpr int32_t DrawnFrame = 0;
+    static constexpr int32_t AngleFrame = 1;
+    static constexpr int32_t WeightFrame = 3;
+
+    [[nodiscard]] const TEGLDeformBrush& Arm() const { return arm_; }
+    [[nodiscard]] const Vec3& Eye() const { return eye_; }
+    [[nodiscard]] const Vec3& LookAtPoint() const { return lookAt_; }
+
+private:
+    void Bend();
+    void MoveCamera();
+    void DrawFan() const;
+    void DrawFlares() const;
+
+    TEGLDeformBrush arm_;
+    int32_t armTexture_ = 0;
+    int32_t flareTexture_ = 0;
+    Vec3 eye_;
+    Vec3 lookAt_;
+};

@@ -1,0 +1,98 @@
+#include "effects/TArmSlime.h"
+
+#include "SceneModels.h"
+#include "demo/Random.h"
+#include "demo/SharedValues.h"
+#include "support/HeadlessGL.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+float Length(const Vec3& v)
+{
+    return std::sqrt(Dot(v, v));
+}
+
+struct ArmSlime : testing::Test {
+    ArmSlime() : dir("armslime")
+    {
+        UseHeadlessGL(320, 240);
+        // The bottom cap's centre sits on the origin: a vertex of weight 0.
+        WriteModel("arm.3ds", {Tube("Arm", 0, 60, 4, 1.5f, 12, 10)}, false);
+        RegisterGreyTextures({"shader-black.jpg", "blueflare.jpg"}, 200);
+        BarTime = 0.0f;
+        FrameTime = 0.05f;
+    }
+    static void Raise(TSEffect& effect, int channel)
+    {
+        effect.Triggers[static_cast<size_t>(channel)] = {true, false};
+    }
+    TScopedWorkDir dir;
+};
+
+TEST_F(ArmSlime, TriggerJumpsTheCameraWithTwelveDrawsThenItOnlyOrbits)
+{
+    TArmSlime arm;
+    EXPECT_EQ(arm.Eye().y, 200.0f);
+    ResetRandom();
+    std::array<float, 12> r{};
+    for (float& v : r) {
+        v = static_cast<float>(Random());
+    }
+    ResetRandom();
+    Raise(arm, 0);
+    arm.Render({});
+    EXPECT_FLOAT_EQ(arm.Eye().x, 500.0f * (r[0] - r[1]));
+    EXPECT_FLOAT_EQ(arm.Eye().z, 500.0f * (r[4] - r[5]));
+    EXPECT_FLOAT_EQ(arm.LookAtPoint().x, 50.0f * (r[6] - r[7]));
+    EXPECT_FLOAT_EQ(arm.LookAtPoint().y, 50.0f * (r[8] - r[9]));
+    EXPECT_FLOAT_EQ(arm.LookAtPoint().z, 50.0f * (r[10] - r[11]));
+
+    const Vec3 eye = arm.Eye();
+    const Vec3 lookAt = arm.LookAtPoint();
+    arm.Render({});
+    EXPECT_EQ(arm.LookAtPoint().x, lookAt.x);
+    EXPECT_NE(arm.Eye().x, eye.x);
+    EXPECT_NEAR(Length(arm.Eye()), Length(eye), 1e-3f);
+}
+
+TEST_F(ArmSlime, VertexOnTheOriginStaysFiniteWhileTheArmBends)
+{
+    TArmSlime arm;
+    for (int frame = 0; frame < 20; ++frame) {
+        BarTime = 0.1f * static_cast<float>(frame + 1);
+        arm.Render({});
+    }
+    const TVertexArray& drawn = arm.Arm().Frame(TArmSlime::DrawnFrame);
+    for (const TVertexArray* frame : {&drawn, &arm.Arm().Frame(TArmSlime::AngleFrame)}) {
+        for (const Vec3& v : *frame) {
+            ASSERT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z));
+        }
+    }
+    // The tip (weight 60) lags far behind the base ring (weight 4).
+    const TVertexArray& angles = arm.Arm().Frame(TArmSlime::AngleFrame);
+    EXPECT_GT(std::fabs(angles[0].z), 0.5f * std::fabs(ArmTargetAngles(BarTime).z));
+    EXPECT_LT(std::fabs(angles.back().z), 0.5f * std::fabs(angles[0].z));
+}
+
+TEST_F(ArmSlime, DrawsArmsAndFlaresOverBlack)
+{
+    TArmSlime arm;
+    glClearColor(1, 0, 0, 1);
+    arm.Render({});
+    int lit = 0;
+    for (int x = 0; x < 320; x += 8) {
+        for (int y = 0; y < 240; y += 8) {
+            const auto p = ReadPixel(x, y);
+            EXPECT_EQ(p[0], p[1]) << "cleared to black, not the old clear colour";
+            lit += p[1] > 0 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(lit, 10);
+}
+
+}  // namespace
