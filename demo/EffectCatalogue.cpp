@@ -1,5 +1,6 @@
 #include "demo/EffectCatalogue.h"
 
+#include "effects/GenericEffects.h"
 #include "effects/PlainEffects.h"
 #include "effects/TArmSlime.h"
 #include "effects/TQuorvaneIntro.h"
@@ -45,9 +46,9 @@ constexpr TCatalogueEntry Catalogue[] = {
     {"plaintextureadd", Make<TPlainTextureAdd>},
     {"flash", Make<TFlash>},
     {"invertflash", Make<TInverseFlash>},
-    {"object", MakeTemplate},
-    {"particles", MakeTemplate},
-    {"lines", MakeTemplate},
+    {"object", Make<T3DObject>},
+    {"particles", Make<TParticles>},
+    {"lines", Make<TLineDistortion>},
     {"quorvane::celshadeobj", MakeTemplate},
     {"quorvane::cylinders", MakeTemplate},
     {"quorvane::intro1", MakeIntro<1>},
