@@ -1,0 +1,68 @@
+#include "effects/CameraLimits.h"
+#include "effects/VessmarPath.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct PhaseCase {
+    const char* name;
+    float t;
+    float demoTime;
+    int phase;
+};
+
+struct RoomPhase : testing::TestWithParam<PhaseCase> {};
+
+TEST_P(RoomPhase, ComesFromBarAndDemoTime)
+{
+    EXPECT_EQ(VessmarPhase(GetParam().t, GetParam().demoTime), GetParam().phase);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Times, RoomPhase,
+    testing::Values(PhaseCase{"Entrance", 0.0f, 100.0f, 0}, PhaseCase{"EntranceEnd", 13.1f, 100.0f, 0},
+                    PhaseCase{"FirstCutBelongsToTheSideTrack", 13.16f, 100.0f, 1},
+                    PhaseCase{"SideTrack", 20.0f, 100.0f, 1},
+                    PhaseCase{"SecondCutBelongsToTheRisingLook", 26.32f, 100.0f, 2},
+                    PhaseCase{"RisingLook", 40.0f, 170.0f, 2}, PhaseCase{"LateDemoOverridesEarlyBar", 1.0f, 170.5f, 3},
+                    PhaseCase{"LateDemoOverridesLateBar", 30.0f, 200.0f, 3},
+                    PhaseCase{"ClosingAtTheEnd", 0.0f, 251.5f, 4}, PhaseCase{"ClosingLateBar", 20.0f, 300.0f, 4}),
+    [](const testing::TestParamInfo<PhaseCase>& info) { return std::string(info.param.name); });
+
+TEST(RoomCamera, NoInputNoShake)
+{
+    const Vec3 k = VessmarShake(0.0f);
+    EXPECT_EQ(k.x, 0.0f);
+    EXPECT_EQ(k.y, 0.0f);
+    EXPECT_EQ(k.z, 0.0f);
+}
+
+TEST(RoomCamera, DetoursRoundTheMiddle)
+{
+    const TVessmarView middle = VessmarView(0, 335.0f / 48.0f, {});
+    EXPECT_NEAR(middle.eye.x, 80.0f, 1e-3f);
+    EXPECT_EQ(VessmarView(0, 0.0f, {}).eye.x, 0.0f);
+    EXPECT_NEAR(VessmarView(2, 26.32f + 250.0f / 18.0f - 2.0f, {}).eye.x, -44.0f, 1e-2f);
+}
+
+TEST(RoomCamera, LastPhasesRunTwentyTimesFaster)
+{
+    const TVessmarView onwards = VessmarView(3, 0.5f, {});
+    EXPECT_EQ(onwards.seconds, 10.0f);
+    EXPECT_EQ(onwards.eye.z, 500.0f);
+    EXPECT_EQ(onwards.fieldOfView, 80.0f);
+    EXPECT_EQ(VessmarView(1, 0.5f, {}).seconds, 0.5f);
+}
+
+TEST(RoomCamera, ClosingViewNarrowsToASmallPositiveAngle)
+{
+    EXPECT_FLOAT_EQ(VessmarView(4, 0.1f, {}).fieldOfView, 160.0f);
+    EXPECT_EQ(VessmarView(4, 1.7f, {}).fieldOfView, MinFieldOfView);
+    EXPECT_EQ(VessmarView(4, 3.0f, {}).fieldOfView, MinFieldOfView);
+    EXPECT_GT(MinFieldOfView, 0.0f);
+    // The shake's z moves the centre sideways.
+    EXPECT_EQ(VessmarView(4, 0.0f, {1, 2, 3}).centre.x, 3.0f);
+}
+
+}  // namespace
