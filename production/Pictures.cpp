@@ -192,7 +192,7 @@ std::vector<TPictureFile> Title(const TTextPainter& text)
         p[1] = 0.85f - 0.45f * v;
         p[2] = 0.35f + 0.4f * v;
     });
-    text.PaintCentred(mask, "VELMORAK", 84, 256, 250, &one);
+    text.PaintCentred(mask, "VELMORAK", 72, 256, 250, &one);
     text.PaintCentred(mask, "a Quorvane production", 30, 256, 310, &one);
     TCanvas glow = mask;
     glow.BoxBlur(6);
