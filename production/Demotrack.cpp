@@ -96,8 +96,12 @@ std::vector<uint8_t> BuildDemotrack(const TSong& song)
         }
     }
     for (size_t i = 0; i < song.Sections().size(); ++i) {
-        table.At(DemotrackTracks::kSection, song.Sections()[i].firstPattern * kRowsPerPattern) =
-            static_cast<uint8_t>(i + 1);
+        const TSection& section = song.Sections()[i];
+        const int first = section.firstPattern * kRowsPerPattern;
+        table.At(DemotrackTracks::kSection, first) = static_cast<uint8_t>(i + 1);
+        for (int bar = 0; bar * kRowsPerBar < section.patternCount * kRowsPerPattern; ++bar) {
+            table.At(DemotrackTracks::kBar, first + bar * kRowsPerBar) = static_cast<uint8_t>(bar % 8 + 1);
+        }
     }
     std::vector<uint8_t> file;
     PutLE32(file, DemotrackTracks::kCount);

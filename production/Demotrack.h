@@ -19,7 +19,8 @@ inline constexpr int kBass = 6;       // 6 on each bass note
 inline constexpr int kLead = 7;       // 7 on each lead note
 inline constexpr int kArp = 8;        // 1 to 8, the arpeggio's step
 inline constexpr int kSection = 9;    // section number from 1, on its first row
-inline constexpr int kCount = 10;
+inline constexpr int kBar = 10;       // 1 to 8 on each bar's first row, counting the section's bars
+inline constexpr int kCount = 11;
 }  // namespace DemotrackTracks
 
 // The whole file.

@@ -183,14 +183,14 @@ void TSongRenderer::AddNote(const TNote& note)
         }
         case TVoice::Pad: {
             const float sweep = 700.0f + 500.0f * std::sin(0.25f * (static_cast<float>(start) * kDt + t));
-            l = 0.075f * level * filterL.Step(Saw(a.Advance(hz * 1.006f), dt), sweep);
-            r = 0.075f * level * filterR.Step(Saw(b.Advance(hz * 0.994f), dt), sweep);
+            l = 0.12f * level * filterL.Step(Saw(a.Advance(hz * 1.006f), dt), sweep);
+            r = 0.12f * level * filterR.Step(Saw(b.Advance(hz * 0.994f), dt), sweep);
             send = 0.1f;
             break;
         }
         case TVoice::Arp: {
             const float decay = std::exp(-t / 0.12f);
-            const float s = 0.11f * level * decay * filterL.Step(Pulse(a.Advance(hz), dt), 900.0f + 2500.0f * decay);
+            const float s = 0.16f * level * decay * filterL.Step(Pulse(a.Advance(hz), dt), 900.0f + 2500.0f * decay);
             l = s * (1.0f - pan);
             r = s * (1.0f + pan);
             send = 0.4f;

@@ -108,8 +108,8 @@ TMeshBuilder MakeLegs()
 {
     TMeshBuilder legs;
     for (const float z : {-120.0f, 120.0f}) {
-        legs.Append(MakeTube({{-40, 2, z}, {0, 30, z}}, {3, 3}, 8));
-        legs.Append(MakeTube({{40, 2, z}, {0, 30, z}}, {3, 3}, 8));
+        legs.Append(MakeTube({{-40, 2, z}, {0, 40, z}}, {3, 3}, 8));
+        legs.Append(MakeTube({{40, 2, z}, {0, 40, z}}, {3, 3}, 8));
         legs.Append(MakeBox({-45, 0, z - 8}, {45, 4, z + 8}));
     }
     return legs;

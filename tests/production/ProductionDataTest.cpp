@@ -5,6 +5,7 @@
 #include "platform/FileBytes.h"
 
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include <algorithm>
 #include <cctype>
@@ -220,4 +221,18 @@ TEST(ProductionData, DemotrackSpansTheDemo)
         ASSERT_TRUE(at(3, row) == 0 || at(3, row) == 2) << row;
     }
     EXPECT_GT(cuts, 50);
+}
+
+TEST(ProductionData, MusicOpensAsStereoVorbis)
+{
+    SF_INFO info{};
+    SNDFILE* sound = sf_open((GeneratedDir() / "velmorak.ogg").c_str(), SFM_READ, &info);
+    ASSERT_NE(sound, nullptr) << sf_strerror(nullptr);
+    sf_close(sound);
+    EXPECT_EQ(info.format, SF_FORMAT_OGG | SF_FORMAT_VORBIS);
+    EXPECT_EQ(info.channels, 2);
+    EXPECT_EQ(info.samplerate, 44100);
+    const double seconds = static_cast<double>(info.frames) / info.samplerate;
+    EXPECT_GT(seconds, 250.0);
+    EXPECT_LT(seconds, 290.0);
 }
