@@ -1,6 +1,8 @@
 #include "demo/EffectCatalogue.h"
 
+#include "effects/CelshadeEffects.h"
 #include "effects/PlainEffects.h"
+#include "effects/TRubberEffect.h"
 #include "platform/Errors.h"
 #include "platform/MessageBox.h"
 
@@ -39,8 +41,8 @@ constexpr TCatalogueEntry Catalogue[] = {
     {"object", MakeTemplate},
     {"particles", MakeTemplate},
     {"lines", MakeTemplate},
-    {"quorvane::celshadeobj", MakeTemplate},
-    {"quorvane::cylinders", MakeTemplate},
+    {"quorvane::celshadeobj", Make<TCelshadeObject>},
+    {"quorvane::cylinders", Make<TCylinderPlasma>},
     {"quorvane::intro1", MakeTemplate},
     {"quorvane::intro2", MakeTemplate},
     {"quorvane::intro3", MakeTemplate},
@@ -50,7 +52,7 @@ constexpr TCatalogueEntry Catalogue[] = {
     {"quorvane::tetris", MakeTemplate},
     {"quorvane::room", MakeTemplate},
     {"quorvane::greetings", MakeTemplate},
-    {"quorvane::rubber", MakeTemplate},
+    {"quorvane::rubber", Make<TRubberEffect>},
     {"quorvane::armslime", MakeTemplate},
     {"quorvane::synth", MakeTemplate},
     {"quorvane::visualize", MakeTemplate},
