@@ -1,7 +1,9 @@
 #include "demo/EffectCatalogue.h"
 
+#include "effects/CelshadeEffects.h"
 #include "effects/GenericEffects.h"
 #include "effects/PlainEffects.h"
+#include "effects/TRubberEffect.h"
 #include "platform/Errors.h"
 #include "platform/MessageBox.h"
 
@@ -40,8 +42,8 @@ constexpr TCatalogueEntry Catalogue[] = {
     {"object", Make<T3DObject>},
     {"particles", Make<TParticles>},
     {"lines", Make<TLineDistortion>},
-    {"quorvane::celshadeobj", MakeTemplate},
-    {"quorvane::cylinders", MakeTemplate},
+    {"quorvane::celshadeobj", Make<TCelshadeObject>},
+    {"quorvane::cylinders", Make<TCylinderPlasma>},
     {"quorvane::intro1", MakeTemplate},
     {"quorvane::intro2", MakeTemplate},
     {"quorvane::intro3", MakeTemplate},
@@ -51,7 +53,7 @@ constexpr TCatalogueEntry Catalogue[] = {
     {"quorvane::tetris", MakeTemplate},
     {"quorvane::room", MakeTemplate},
     {"quorvane::greetings", MakeTemplate},
-    {"quorvane::rubber", MakeTemplate},
+    {"quorvane::rubber", Make<TRubberEffect>},
     {"quorvane::armslime", MakeTemplate},
     {"quorvane::synth", MakeTemplate},
     {"quorvane::visualize", MakeTemplate},
