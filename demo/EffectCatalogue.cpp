@@ -1,9 +1,11 @@
 #include "demo/EffectCatalogue.h"
 
+#include "effects/CelshadeEffects.h"
 #include "effects/GenericEffects.h"
 #include "effects/PlainEffects.h"
 #include "effects/TArmSlime.h"
 #include "effects/TQuorvaneIntro.h"
+#include "effects/TRubberEffect.h"
 #include "platform/Errors.h"
 #include "platform/MessageBox.h"
 
@@ -49,8 +51,8 @@ constexpr TCatalogueEntry Catalogue[] = {
     {"object", Make<T3DObject>},
     {"particles", Make<TParticles>},
     {"lines", Make<TLineDistortion>},
-    {"quorvane::celshadeobj", MakeTemplate},
-    {"quorvane::cylinders", MakeTemplate},
+    {"quorvane::celshadeobj", Make<TCelshadeObject>},
+    {"quorvane::cylinders", Make<TCylinderPlasma>},
     {"quorvane::intro1", MakeIntro<1>},
     {"quorvane::intro2", MakeIntro<2>},
     {"quorvane::intro3", MakeIntro<3>},
@@ -60,7 +62,7 @@ constexpr TCatalogueEntry Catalogue[] = {
     {"quorvane::tetris", MakeTemplate},
     {"quorvane::room", MakeTemplate},
     {"quorvane::greetings", MakeTemplate},
-    {"quorvane::rubber", MakeTemplate},
+    {"quorvane::rubber", Make<TRubberEffect>},
     {"quorvane::armslime", Make<TArmSlime>},
     {"quorvane::synth", MakeTemplate},
     {"quorvane::visualize", MakeTemplate},
