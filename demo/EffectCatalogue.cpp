@@ -4,6 +4,8 @@
 #include "effects/GenericEffects.h"
 #include "effects/PlainEffects.h"
 #include "effects/TArmSlime.h"
+#include "effects/TDotPixel.h"
+#include "effects/TFirkantaRom.h"
 #include "effects/TQuorvaneIntro.h"
 #include "effects/TRubberEffect.h"
 #include "platform/Errors.h"
@@ -59,9 +61,9 @@ constexpr TCatalogueEntry Catalogue[] = {
     {"quorvane::prtt", MakeTemplate},
     {"quorvane::rtt", MakeTemplate},
     {"quorvane::pixelize", MakePixelize},
-    {"quorvane::tetris", MakeTemplate},
+    {"quorvane::tetris", Make<TFirkantaRom>},
     {"quorvane::room", MakeTemplate},
-    {"quorvane::greetings", MakeTemplate},
+    {"quorvane::greetings", Make<TDotPixel>},
     {"quorvane::rubber", Make<TRubberEffect>},
     {"quorvane::armslime", Make<TArmSlime>},
     {"quorvane::synth", MakeTemplate},

@@ -1,8 +1,15 @@
 #include "effects/DotPixelGrid.h"
+#include "effects/TDotPixel.h"
 
+#include "SceneModels.h"
 #include "demo/Random.h"
+#include "demo/SharedValues.h"
+#include "support/HeadlessGL.h"
+#include "support/MessageCapture.h"
 
+#include <GL/gl.h>
 #include <gtest/gtest.h>
+
 
 #include <cmath>
 
@@ -85,6 +92,35 @@ TEST(GreetingsSparks, RiseAndRestartBelowTheFlowerOncePastFifty)
     EXPECT_LE(sparks[1].y, 0.0f);
     EXPECT_GT(sparks[1].y, -50.0f);
     EXPECT_EQ(sparks[1].x, 1.0f);
+}
+
+struct GreetingsScene : testing::Test {
+    GreetingsScene() : dir("greetings")
+    {
+        UseHeadlessGL(320, 240);
+        WriteModel("flower2.3ds", FlowerParts(18));
+        RegisterGreyTextures({"shader-red.jpg", "shader-black.jpg", "shader-green.jpg", "blueflare.jpg", "greet.jpg"});
+        BarTime = 0.0f;
+        FrameTime = 0.04f;
+    }
+    TScopedWorkDir dir;
+    TMessageCapture boxes;  // the ring pictures are files these tests do not write
+};
+
+TEST_F(GreetingsScene, GridIsSharedByInstancesAndOutlivesTheRun)
+{
+    TDotPixel first;
+    TDotPixel second;
+    EXPECT_EQ(TDotPixel::GridResolution(), 128);
+    BarTime = 25.6f;
+    first.Render({});
+    EXPECT_EQ(TDotPixel::GridResolution(), 32);
+    BarTime = 1.0f;
+    second.Render({});
+    EXPECT_EQ(TDotPixel::GridResolution(), 32);
+    BarTime = 26.5f;
+    second.Render({});
+    EXPECT_EQ(TDotPixel::GridResolution(), 128);
 }
 
 }  // namespace

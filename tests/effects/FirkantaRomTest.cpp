@@ -1,5 +1,10 @@
 #include "effects/FirkantaRomPath.h"
 #include "effects/FlowerTwist.h"
+#include "effects/TFirkantaRom.h"
+
+#include "SceneModels.h"
+#include "demo/SharedValues.h"
+#include "support/HeadlessGL.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +61,52 @@ TEST(FlowerTwist, ZeroAnglesGiveTheRestPose)
     TwistFromRest(rest, DistancesFromOrigin(rest), FirkantaTwistAngles(0.0f), out);
     EXPECT_EQ(out[1].y, 2.0f);
     EXPECT_EQ(out[1].z, 3.0f);
+}
+
+struct TetrisScene : testing::Test {
+    TetrisScene() : dir("tetris")
+    {
+        UseHeadlessGL(320, 240);
+        std::vector<TMesh3DS> flower = FlowerParts(20);
+        // A corner on the origin, where the twist has no distance to divide by.
+        Append(flower[2], Box("Seed", {0, 0, 0}, {1, 1, 1}));
+        WriteModel("flower.3ds", flower);
+        WriteModel("firkanta.3ds", {Box("Block", {-80, -80, -80}, {80, 80, 80}, true)});
+        RegisterGreyTextures({"shader-red.jpg", "shader-black.jpg", "shader-green.jpg"});
+        BarTime = 0.0f;
+    }
+    TScopedWorkDir dir;
+};
+
+TEST_F(TetrisScene, ModeIsSetByLoad)
+{
+    TFirkantaRom unset;
+    unset.Load();
+    EXPECT_EQ(unset.Mode(), 1);
+    EXPECT_EQ(unset.E, 1);
+    TFirkantaRom other;
+    other.E = 3;
+    other.Load();
+    EXPECT_EQ(other.Mode(), 3);
+}
+
+TEST_F(TetrisScene, SecondModeTwistsFromTheRestPoseAndKeepsTheOriginStill)
+{
+    TFirkantaRom tetris;
+    tetris.E = 2;
+    tetris.Load();
+    const TVertexArray rest = tetris.FlowerPart(0).vertices;
+    tetris.Render({});
+    EXPECT_EQ(tetris.FlowerPart(0).vertices[5].x, rest[5].x);
+    BarTime = 3.0f;
+    tetris.Render({});
+    EXPECT_NE(tetris.FlowerPart(0).vertices[5].x, rest[5].x);
+    for (const Vec3& v : tetris.FlowerPart(2).vertices) {
+        ASSERT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z));
+    }
+    BarTime = 0.0f;
+    tetris.Render({});
+    EXPECT_EQ(tetris.FlowerPart(0).vertices[5].x, rest[5].x);
 }
 
 }  // namespace

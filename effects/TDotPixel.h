@@ -1,0 +1,56 @@
+#pragma once
+// quorvane::greetings: a strip of greeting text ("greet.jpg") scrolls behind
+// a twisting three-part cel-shaded flower ("flower2.3ds") with rising blue
+// sparks; the picture is rendered at n x n pixels and redrawn as a grid of
+// ring-shaped dots, one per low-resolution pixel. On a fixed beat pattern n
+// goes 128 -> 64 -> 32 -> 64 -> 128, then the camera zooms out. n is shared
+// by every instance and kept across runs. Reads no parameters or inputs;
+// spectrum band 4 swells the sparks.
+//
+// Owned by the demo's effect table. Built after INIT with the GL context
+// current; needs "flower2.3ds" (three meshes), "shader-red.jpg",
+// "shader-black.jpg", "shader-green.jpg", "blueflare.jpg", "greet.jpg",
+// "ring-c.jpg" and "ring-a.jpg". Lays its 2D out for an 800 x 600 window.
+#include "demo/TSEffect.h"
+#include "render/CelShading.h"
+#include "render/TEGL2CelshadeBrush.h"
+#include "render/TEGLBrush.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class TDotPixel : public TSEffect {
+public:
+    static constexpr int FlowerParts = 3;
+
+    TDotPixel();
+    void Render(const TInputArray& inputs) override;
+
+    // The grid resolution all instances share (128 when the program starts).
+    [[nodiscard]] static int32_t GridResolution() { return gridResolution_; }
+    [[nodiscard]] const TVertexArray& Sparks() const { return sparks_; }
+
+private:
+    void Twist();
+    void DrawScene(float zoom);
+    void DrawFlower();
+    void DrawSparks() const;
+    void DrawDots(int32_t gridTexture) const;
+    [[nodiscard]] int32_t GridTexture() const;
+
+    static inline int32_t gridResolution_ = 128;
+
+    std::array<int32_t, 3> gridTextures_{};  // 128, 64, 32 texels
+    std::array<TEGL2CelshadeBrush, FlowerParts> flower_;
+    TEGLBrush reference_;
+    std::array<std::vector<float>, FlowerParts> distances_;
+    int32_t redRamp_ = 0;
+    int32_t blackRamp_ = 0;
+    int32_t greenRamp_ = 0;
+    int32_t sparkTexture_ = 0;
+    int32_t textTexture_ = 0;
+    int32_t dotTexture_ = 0;
+    TVertexArray sparks_;
+    TLights lights_;
+};
