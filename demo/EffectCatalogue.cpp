@@ -1,6 +1,10 @@
 #include "demo/EffectCatalogue.h"
 
+#include "demo/Conversions.h"
+#include "demo/ScriptError.h"
 #include "effects/PlainEffects.h"
+#include "effects/RenderToTexture.h"
+#include "effects/Visualizers.h"
 #include "platform/Errors.h"
 #include "platform/MessageBox.h"
 
@@ -25,7 +29,13 @@ std::unique_ptr<TSEffect> MakePixelize(const TEffectContext& context)
                                    "(ie. quorvane:rtt). Demo will now crash");
         throw EDemoAbort("quorvane::pixelize without a source effect");
     }
-    return std::make_unique<TSEffect>();
+    const int32_t source = StrToInt(context.tokens[3]);
+    if (source < 0 || static_cast<size_t>(source) >= context.effects.size() ||
+        !context.effects[static_cast<size_t>(source)]) {
+        FatalScriptError("quorvane::pixelize: no effect is loaded under number " + std::to_string(source) +
+                         " to take the picture from (load the quorvane::rtt effect first)");
+    }
+    return std::make_unique<TPixelize2d>(context.effects, source);
 }
 
 // Effects whose classes are not written yet run as the base class.
@@ -44,8 +54,8 @@ constexpr TCatalogueEntry Catalogue[] = {
     {"quorvane::intro1", MakeTemplate},
     {"quorvane::intro2", MakeTemplate},
     {"quorvane::intro3", MakeTemplate},
-    {"quorvane::prtt", MakeTemplate},
-    {"quorvane::rtt", MakeTemplate},
+    {"quorvane::prtt", Make<TPRTT>},
+    {"quorvane::rtt", Make<TRTT>},
     {"quorvane::pixelize", MakePixelize},
     {"quorvane::tetris", MakeTemplate},
     {"quorvane::room", MakeTemplate},
@@ -53,10 +63,10 @@ constexpr TCatalogueEntry Catalogue[] = {
     {"quorvane::rubber", MakeTemplate},
     {"quorvane::armslime", MakeTemplate},
     {"quorvane::synth", MakeTemplate},
-    {"quorvane::visualize", MakeTemplate},
-    {"quorvane::visualize2", MakeTemplate},
-    {"quorvane::noise", MakeTemplate},
-    {"quorvane::corners", MakeTemplate},
+    {"quorvane::visualize", Make<TVisualizer>},
+    {"quorvane::visualize2", Make<TVisualizer2>},
+    {"quorvane::noise", Make<TNoise>},
+    {"quorvane::corners", Make<TCorners>},
 };
 }  // namespace
 
