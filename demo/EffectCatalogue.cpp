@@ -2,6 +2,7 @@
 
 #include "demo/Conversions.h"
 #include "demo/ScriptError.h"
+#include "effects/GenericEffects.h"
 #include "effects/PlainEffects.h"
 #include "effects/RenderToTexture.h"
 #include "effects/Visualizers.h"
@@ -46,9 +47,9 @@ constexpr TCatalogueEntry Catalogue[] = {
     {"plaintextureadd", Make<TPlainTextureAdd>},
     {"flash", Make<TFlash>},
     {"invertflash", Make<TInverseFlash>},
-    {"object", MakeTemplate},
-    {"particles", MakeTemplate},
-    {"lines", MakeTemplate},
+    {"object", Make<T3DObject>},
+    {"particles", Make<TParticles>},
+    {"lines", Make<TLineDistortion>},
     {"quorvane::celshadeobj", MakeTemplate},
     {"quorvane::cylinders", MakeTemplate},
     {"quorvane::intro1", MakeTemplate},

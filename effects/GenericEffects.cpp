@@ -1,0 +1,124 @@
+#include "effects/GenericEffects.h"
+
+#include "assets/EGL2Materials.h"
+#include "demo/SharedValues.h"
+#include "platform/Billboards.h"
+#include "platform/Overlay2D.h"
+#include "render/SceneState.h"
+
+#include <GL/gl.h>
+
+#include <cmath>
+
+namespace {
+void LookFromTheCorner()
+{
+    glLoadIdentity();
+    LookAt({100.0f, 100.0f, 100.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
+}
+}  // namespace
+
+void T3DObject::Load()
+{
+    brush_ = std::make_unique<TEGLBrush>(A);
+    if (S != 0.0f) {
+        brush_->ScaleAll({S, S, S});
+    }
+    colour_ = {static_cast<float>(E) / 255.0f, static_cast<float>(F) / 255.0f, static_cast<float>(G) / 255.0f,
+               0.0f};
+    mode_ = 0;
+    if (!B.empty()) {
+        texture_ = LoadTexture(B);
+        mode_ = 1;
+    }
+    if (!C.empty()) {
+        envTexture_ = LoadTexture(C);
+        mode_ = 2;
+    }
+    position_ = {X, Y, Z};
+    spin_ = {VX, VY, VZ};
+}
+
+void T3DObject::Render(const TInputArray&)
+{
+    // A file without meshes has nothing to show.
+    if (!brush_ || brush_->MeshCount() == 0) {
+        return;
+    }
+    LookFromTheCorner();
+    glTranslatef(position_.x, position_.y, position_.z);
+    glRotatef(spin_.x * BarTime, 1.0f, 0.0f, 0.0f);
+    glRotatef(spin_.y * BarTime, 0.0f, 1.0f, 0.0f);
+    glRotatef(spin_.z * BarTime, 0.0f, 0.0f, 1.0f);
+    glDisable(GL_LIGHTING);
+    if (mode_ == 0) {
+        UseColorMaterial(colour_.r, colour_.g, colour_.b, colour_.a);
+    } else {
+        UseTexture(texture_);
+    }
+    const TMeshDataNM& mesh = *brush_->meshes.front();
+    mesh.DrawArrays();
+    if (mode_ == 2) {
+        UseTexture(envTexture_);
+        BlendAdditive();
+        EnableTexGen();
+        mesh.DrawArrays();
+        DisableTexGen();
+    }
+}
+
+void TParticles::Load()
+{
+    texture_ = LoadTexture(A);
+    volume_ = std::make_unique<TEGLVolume>(E, static_cast<float>(F), static_cast<float>(G) / 100.0f);
+    volume_->velocitySpread = {VX, VY, VZ};
+    const auto box = static_cast<float>(F);
+    volume_->spawnSpread = {box, box, box};
+    volume_->SpawnAll();
+    volume_->mode = TEGLVolume::kBounce;
+    if (B == "forceback") {
+        volume_->mode = TEGLVolume::kPullBack;
+    } else if (B == "respawn") {
+        volume_->mode = TEGLVolume::kRespawn;
+    }
+    sizeFactor_ = S;
+}
+
+void TParticles::Render(const TInputArray& inputs)
+{
+    if (!volume_) {
+        return;
+    }
+    LookFromTheCorner();
+    glDisable(GL_LIGHTING);
+    UseTexture(texture_);
+    glDisable(GL_DEPTH_TEST);
+    BlendAdditive();
+    volume_->Update(FrameTime);
+    volume_->Draw(inputs[0] * sizeFactor_);
+    glEnable(GL_DEPTH_TEST);
+}
+
+float TLineDistortion::BarX(int i, float t)
+{
+    return 550.0f + 140.0f * std::sin(40.0f * static_cast<float>(i) + 0.1f * t);
+}
+
+void TLineDistortion::Render(const TInputArray&)
+{
+    BeginOverlay();
+    BeginOrtho();
+    UseColorMaterial(0.2f, 0.2f, 0.2f, 1.0f);
+    BlendAdditive();
+    glBegin(GL_QUADS);
+    for (int i = 0; i <= 30; ++i) {
+        const float x = BarX(i, BarTime);
+        glVertex2f(x, 0.0f);
+        glVertex2f(x + 5.0f, 0.0f);
+        glVertex2f(x + 5.0f, 600.0f);
+        glVertex2f(x, 600.0f);
+    }
+    glEnd();
+    EndOrtho();
+    EndOverlay();
+}
