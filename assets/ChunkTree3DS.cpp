@@ -5,6 +5,7 @@
 #include "assets/E3DSError.h"
 #include "platform/ByteReader.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -110,7 +111,12 @@ std::span<const std::byte> TChunkTree3DS::Body(TChunkId id) const
     if (node.inMemory) {
         return {};
     }
-    return bytes_.subspan(node.position + kHeaderBytes, node.size - kHeaderBytes);
+    // A chunk may claim more than the file holds (a root whose tag is not a
+    // scene, say): its body is what the file has, so reads past it fail as
+    // reads past the file.
+    const size_t start = std::min<size_t>(size_t{node.position} + kHeaderBytes, bytes_.size());
+    const size_t claimed = node.size >= kHeaderBytes ? node.size - kHeaderBytes : 0;
+    return bytes_.subspan(start, std::min(claimed, bytes_.size() - start));
 }
 
 void TChunkTree3DS::ReadRoot()

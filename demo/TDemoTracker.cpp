@@ -13,10 +13,12 @@ namespace {
 constexpr int64_t MaxDemotrackBytes = int64_t{1} << 28;
 constexpr int64_t AlwaysAcceptedBytes = int64_t{1} << 20;
 constexpr int64_t MaxPromiseFactor = 64;
+// Tracks are columns an author fills by hand; tens are many.
+constexpr int32_t MaxTracks = 4096;
 
-bool AbsurdPromise(int64_t promised, size_t available)
+bool AbsurdPromise(int32_t trackCount, int64_t promised, size_t available)
 {
-    if (promised > MaxDemotrackBytes) {
+    if (trackCount > MaxTracks || promised > MaxDemotrackBytes) {
         return true;
     }
     return promised > AlwaysAcceptedBytes && promised > MaxPromiseFactor * static_cast<int64_t>(available);
@@ -51,7 +53,7 @@ void TDemoTracker::LoadDemotrackBytes(std::span<const std::byte> bytes, const st
     const int32_t trackCount = fields.Remaining() >= 4 ? fields.I32() : 0;
     const int32_t rowCount = fields.Remaining() >= 4 ? fields.I32() : 0;
     const int64_t promised = int64_t{trackCount} * int64_t{rowCount};
-    if (trackCount < 0 || rowCount < 0 || AbsurdPromise(promised, reader.Remaining())) {
+    if (trackCount < 0 || rowCount < 0 || AbsurdPromise(trackCount, promised, reader.Remaining())) {
         throw EQuorvaneError("Error reading demotrack " + fileName + ": the header promises " +
                              std::to_string(trackCount) + " tracks of " + std::to_string(rowCount) +
                              " rows");

@@ -1,6 +1,7 @@
 #pragma once
 // A one-line progress bar on standard error: frames done, frames per second
-// and the time left, redrawn at most a few times a second.
+// and the time left, redrawn at most a few times a second on a terminal; into
+// a log or a pipe it writes a plain line every ten seconds instead.
 #include <chrono>
 #include <cstdint>
 
@@ -17,6 +18,7 @@ private:
     void Draw(int64_t done);
 
     int64_t total_ = 0;
+    bool terminal_ = false;
     std::chrono::steady_clock::time_point start_;
     std::chrono::steady_clock::time_point lastDraw_;
 };

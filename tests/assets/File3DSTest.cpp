@@ -405,6 +405,18 @@ const HostileCase kHostileCases[] = {
 INSTANTIATE_TEST_SUITE_P(Reader, ChunkBounds, testing::ValuesIn(kHostileCases),
                          [](const testing::TestParamInfo<HostileCase>& info) { return info.param.name; });
 
+// Found by fuzzing: a face-array tag at the root claiming far more than the
+// file holds; decoding it must stop at the file's end.
+TEST(ChunkBoundsLimits, RootClaimingPastTheFileReadsOnlyTheFile)
+{
+    const Bytes file = {std::byte{0x20}, std::byte{0x41}, std::byte{0x00}, std::byte{0x88}, std::byte{0x88},
+                        std::byte{0x88}, std::byte{0x5A}, std::byte{0x00}, std::byte{0x20}, std::byte{0x41}};
+    try {
+        (void)Read3DSFully(file);
+    } catch (const EQuorvaneError&) {
+    }
+}
+
 TEST(ChunkBoundsLimits, SixtyFourLevelsAreStillRead)
 {
     EXPECT_EQ(Read3DSFully(Nested(64)), 0u);

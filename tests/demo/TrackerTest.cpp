@@ -137,6 +137,8 @@ TEST(DemotrackFile, AbsurdHeadersAreErrorsNotAllocations)
     EXPECT_THROW(tracker.LoadDemotrackBytes(Demotrack(10, -1, {}), "t"), EQuorvaneError);
     EXPECT_THROW(tracker.LoadDemotrackBytes(Demotrack(0x7fffffff, 0x7fffffff, {}), "t"), EQuorvaneError);
     EXPECT_THROW(tracker.LoadDemotrackBytes(Demotrack(64, 1 << 20, {1, 2, 3}), "t"), EQuorvaneError);
+    // Found by fuzzing: half a billion tracks of no rows.
+    EXPECT_THROW(tracker.LoadDemotrackBytes(Demotrack(0x23E80000, 0, {}), "t"), EQuorvaneError);
 }
 
 TEST(DemotrackFile, MissingFileCannotBeOpened)
