@@ -4,7 +4,11 @@ BUILD   ?= build
 JOBS    ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all build test demo bench clean bootstrap
+FUZZ_SECONDS ?= 60
+ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+
+.PHONY: all build test check demo bench fuzz sanitize-test clean bootstrap
 
 all: build
 
@@ -17,8 +21,31 @@ $(BUILD)/CMakeCache.txt: | bootstrap
 build: bootstrap $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: build
+# The unit tests; in CI also the sanitizer build and a short run of every
+# fuzz target.
+test: check
+ifneq ($(CI),)
+	$(MAKE) sanitize-test
+	$(MAKE) fuzz FUZZ_SECONDS=20
+endif
+
+check: build
 	cd $(BUILD) && ctest -j $(JOBS) --output-on-failure --timeout 300
+
+# The unit tests once more under AddressSanitizer and UBSan, leaks included.
+sanitize-test: bootstrap
+	cmake -S . -B $(ASAN_BUILD) -DQV_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest -j $(JOBS) --output-on-failure --timeout 900
+
+# Every fuzz target for FUZZ_SECONDS on its seeds (clang, libFuzzer).
+fuzz: bootstrap
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DQV_FUZZ=ON -DQV_TESTS=OFF $(CMAKE_FLAGS)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_all
+	tools/run-fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 demo: build
 	@tools/play-demo $(BUILD)
@@ -29,4 +56,4 @@ bench: bootstrap
 	$(BUILD)/bench/qv_bench
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -9,6 +9,7 @@
 #include <SDL2/SDL.h>
 
 #include <csignal>
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -67,7 +68,9 @@ bool ParseValueOption(const std::string& name, const std::string& value, TOption
 {
     double number = 0;
     if (name == "--capture") {
-        options.run.capturePath = value;
+        // The script's DATADIR moves the working directory before the first
+        // frame: the capture goes where the user meant when starting.
+        options.run.capturePath = std::filesystem::absolute(value).string();
     } else if (name == "--size") {
         if (!ParseSize(value, options.run.width, options.run.height)) {
             options.error = "--size wants WIDTHxHEIGHT, not " + value;

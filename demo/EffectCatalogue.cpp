@@ -2,9 +2,11 @@
 
 #include "demo/Conversions.h"
 #include "demo/ScriptError.h"
+#include "effects/CelshadeEffects.h"
 #include "effects/GenericEffects.h"
 #include "effects/PlainEffects.h"
 #include "effects/RenderToTexture.h"
+#include "effects/TRubberEffect.h"
 #include "effects/Visualizers.h"
 #include "platform/Errors.h"
 #include "platform/MessageBox.h"
@@ -50,8 +52,8 @@ constexpr TCatalogueEntry Catalogue[] = {
     {"object", Make<T3DObject>},
     {"particles", Make<TParticles>},
     {"lines", Make<TLineDistortion>},
-    {"quorvane::celshadeobj", MakeTemplate},
-    {"quorvane::cylinders", MakeTemplate},
+    {"quorvane::celshadeobj", Make<TCelshadeObject>},
+    {"quorvane::cylinders", Make<TCylinderPlasma>},
     {"quorvane::intro1", MakeTemplate},
     {"quorvane::intro2", MakeTemplate},
     {"quorvane::intro3", MakeTemplate},
@@ -61,7 +63,7 @@ constexpr TCatalogueEntry Catalogue[] = {
     {"quorvane::tetris", MakeTemplate},
     {"quorvane::room", MakeTemplate},
     {"quorvane::greetings", MakeTemplate},
-    {"quorvane::rubber", MakeTemplate},
+    {"quorvane::rubber", Make<TRubberEffect>},
     {"quorvane::armslime", MakeTemplate},
     {"quorvane::synth", MakeTemplate},
     {"quorvane::visualize", Make<TVisualizer>},

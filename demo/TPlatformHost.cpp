@@ -199,6 +199,14 @@ void TPlatformHost::EntryRan(size_t barIndex)
     if (options_.benchmark) {
         entriesThisFrame_.push_back(barIndex);
     }
+#ifndef NDEBUG
+    // Debug builds name the entry after which GL first complains.
+    for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError()) {
+        if (reportedGLErrors_.insert(barIndex).second) {
+            std::fprintf(stderr, "quorvane: GL error 0x%04x after timeline entry %zu\n", error, barIndex);
+        }
+    }
+#endif
 }
 
 void TPlatformHost::CaptureFrame()

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -87,4 +88,5 @@ private:
     std::chrono::steady_clock::time_point frameStart_;
     std::vector<size_t> entriesThisFrame_;
     std::vector<std::vector<double>> entryMilliseconds_;
+    std::set<size_t> reportedGLErrors_;
 };

@@ -3,6 +3,7 @@
 #include "assets/File3DS.h"
 #include "assets/ImageDecoders.h"
 #include "platform/FileBytes.h"
+#include "support/RunProgram.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -236,3 +237,24 @@ TEST(ProductionData, MusicOpensAsStereoVorbis)
     EXPECT_GT(seconds, 250.0);
     EXPECT_LT(seconds, 290.0);
 }
+
+namespace {
+// The production's own script over the generated data: every effect loads,
+// and one frame a second from start to end renders without a message.
+TEST(ProductionScript, PlaysFromStartToEnd)
+{
+    const fs::path dir = fs::path(MakeTempDir("production-script"));
+    fs::create_directory_symlink(GeneratedDir(), dir / "data");
+    fs::copy_file(fs::path(QV_SOURCE_DIR) / "production" / "velmorak.qvn", dir / "velmorak.qvn");
+    const TProgramResult result =
+        RunQuorvane({"--capture", "frames", "--fps", "1", "--size", "160x120"}, dir.string());
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(result.err.find("Quorvane:"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("Error"), std::string::npos) << result.err;
+    size_t frames = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir / "frames")) {
+        ++frames;
+    }
+    EXPECT_GE(frames, 269u);
+}
+}  // namespace

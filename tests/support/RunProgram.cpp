@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 std::string Quote(const std::string& s)
@@ -31,7 +32,9 @@ std::string ReadAll(const std::string& path)
 
 std::string MakeTempDir(const std::string& name)
 {
-    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / ("qv-" + name);
+    // Per process: ctest runs tests of one fixture side by side.
+    const std::filesystem::path dir =
+        std::filesystem::path(testing::TempDir()) / ("qv-" + std::to_string(::getpid()) + "-" + name);
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir.string();

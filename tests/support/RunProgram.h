@@ -10,7 +10,7 @@ struct TProgramResult {
     std::string err;       // standard error
 };
 
-// A fresh, empty directory under the test temp dir.
+// A fresh, empty directory under the test temp dir, this process's own.
 [[nodiscard]] std::string MakeTempDir(const std::string& name);
 void WriteTextFile(const std::string& path, const std::string& text);
 // A demotrack of `tracks` tracks of `rows` zero rows.

@@ -1,0 +1,123 @@
+#include "effects/CelshadeEffects.h"
+
+#include "assets/EGL2Materials.h"
+#include "assets/EGL2Textures.h"
+#include "demo/SharedValues.h"
+#include "platform/Billboards.h"
+#include "platform/Lights.h"
+#include "platform/Music.h"
+#include "platform/Overlay2D.h"
+#include "platform/Window.h"
+
+#include <GL/gl.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kGridSide = 21;
+constexpr float kGridSpacing = 65.0f;
+
+}  // namespace
+
+TCelshadeObject::TCelshadeObject()
+{
+    // Nearest filtering keeps the ramp's bands hard; the flare wants smooth.
+    TextureFilter = 0;
+    shaderTexture_ = LoadTexture("shader.jpg");
+    TextureFilter = 2;
+    flareTexture_ = LoadTexture("flare.jpg");
+    brush_ = TEGL2CelshadeBrush("sphere.3ds", 0);
+    brush_.WeldVertices();
+    brush_.BuildCreaseEdges();
+    lights_.resize(1);
+}
+
+void TCelshadeObject::Render(const TInputArray&)
+{
+    const float t = BarTime;
+    glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+    SetFieldOfView(45.0f);
+    glDisable(GL_LIGHTING);
+    lights_[0] = RotateVec({490.0f, 250.0f, 50.0f}, {19.0f * t, 20.0f * t, 10.0f * t});
+    const Vec3 eye = RotateVec({200.0f, 300.0f, 100.0f}, {0.0f, 80.0f * t, 0.0f});
+    glLoadIdentity();
+    LookAt(eye, {}, {0.0f, 1.0f, 0.0f});
+    brush_.ComputeShade(lights_);
+    brush_.DrawShaded(shaderTexture_);
+    glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
+    brush_.DrawSilhouette(5.0f);
+    brush_.DrawCreaseEdges(5.0f);
+    brush_.DrawHighlights(lights_[0], eye, 50.0f, 25.0f, flareTexture_);
+    // The light itself, with the flare and additive blending left in place.
+    DrawBillboard(lights_[0], 30.0f);
+}
+
+TCylinderPlasma::TCylinderPlasma()
+{
+    // Not drawn here; loading it fills the registry entry later users share.
+    shaderTexture_ = LoadTexture("shader.jpg");
+    brush_ = TEGL2CelshadeBrush("cyl2.3ds", 0);
+    offset_.resize(1);
+    overlayTexture_ = LoadAlphaTexture("load.jpgg.jpg", "load.jpga.jpg");
+}
+
+void TCylinderPlasma::SetInputs(const TInputArray&) {}
+
+void TCylinderPlasma::Render(const TInputArray& inputs)
+{
+    const float t = BarTime;
+    const float input0 = inputs[0];
+    SetFieldOfView(120.0f);
+    const Vec3 eye = RotateVec({500.0f * std::sin(t), 15.0f * std::sin(0.9f * t), 500.0f * std::sin(0.54f * t)},
+                               {0.0f, 60.0f * t, 0.0f});
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    EnableFog();
+    SetupFog({0.0f, 0.0f, 0.0f, 0.0f}, 0, 1.0f, 400.0f, 500.0f);
+    glDisable(GL_CULL_FACE);
+    UseColorMaterial(1.0f, 1.0f, 1.0f, 1.0f);
+    SelectLight(GL_LIGHT0);
+    EnableLight();
+    DefaultLight();
+    SetLightPosition({0.0f, 0.0f, 0.0f});
+    SetLightColors({1.0f, 1.0f, 1.0f, 1.0f}, {2.0f, 2.0f, 2.0f, 2.0f});
+    glLoadIdentity();
+    // The wobbling up vector rolls the view.
+    LookAt(eye, {}, {std::sin(2.2f * t), std::sin(0.8f * t), std::sin(0.7f * t)});
+
+    glPushMatrix();
+    glTranslatef(0.0f, Spectrum[0] * 50.0f - 180.0f + input0 * 90.0f, 0.0f);
+    DrawGrid();
+    glPopMatrix();
+
+    UseColorMaterial(1.2f, 0.915f, 0.7f, 1.0f);
+    glPushMatrix();
+    glScalef(1.0f, -1.0f, 1.0f);
+    glTranslatef(0.0f, Spectrum[4] * 50.0f - 180.0f + input0 * 90.0f, 0.0f);
+    DrawGrid();
+    glPopMatrix();
+
+    BeginOverlay();
+    DrawTexture(overlayTexture_, 144.0f, 144.0f, 512.0f, 512.0f);
+    EndOverlay();
+}
+
+// Leaves its corner translation on the caller's matrix.
+void TCylinderPlasma::DrawGrid()
+{
+    const float t = BarTime;
+    glTranslatef(-650.0f, -10.0f, -650.0f);
+    for (int i = 0; i < kGridSide; ++i) {
+        for (int j = 0; j < kGridSide; ++j) {
+            const float fi = static_cast<float>(i);
+            const float fj = static_cast<float>(j);
+            offset_[0] = {kGridSpacing * fi, 115.0f * std::sin(1.3f * fi + 3.2f * t) * std::sin(0.5f * fj + 3.3f * t),
+                          kGridSpacing * fj};
+            glPushMatrix();
+            glTranslatef(offset_[0].x, offset_[0].y, offset_[0].z);
+            brush_.DrawArrays();
+            glPopMatrix();
+        }
+    }
+}

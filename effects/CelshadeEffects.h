@@ -1,0 +1,41 @@
+#pragma once
+// Two scenes on the cel-shading brush. quorvane::celshadeobj: a cartoon
+// sphere ("sphere.3ds") with bands from "shader.jpg", a thick black outline,
+// crease lines and specular flares ("flare.jpg") from a light that tumbles
+// around it. quorvane::cylinders: a 21 × 21 field of cylinders
+// ("cyl2.3ds") bobbing in a sine plasma, GL-lit, mirrored upside down below
+// itself, fogged into black, lifted by the spectrum and input 0, under a
+// translucent picture ("load.jpgg.jpg" with alpha "load.jpga.jpg").
+// Neither reads the script's fields; both restart their motion every bar.
+// Everything loads in the constructor (GL context current, main thread);
+// the demo owns the effects.
+#include "demo/TSEffect.h"
+#include "render/TEGL2CelshadeBrush.h"
+
+class TCelshadeObject : public TSEffect {
+public:
+    TCelshadeObject();
+    void Render(const TInputArray& inputs) override;
+
+private:
+    TEGL2CelshadeBrush brush_;
+    int32_t shaderTexture_ = 0;
+    int32_t flareTexture_ = 0;
+    TLights lights_;
+};
+
+class TCylinderPlasma : public TSEffect {
+public:
+    TCylinderPlasma();
+    void Render(const TInputArray& inputs) override;
+    // The render reads input 0 straight from the entry: nothing is held.
+    void SetInputs(const TInputArray& inputs) override;
+
+private:
+    void DrawGrid();
+
+    TEGL2CelshadeBrush brush_;
+    TLights offset_;  // scratch for the per-cylinder translation
+    int32_t shaderTexture_ = 0;
+    int32_t overlayTexture_ = 0;
+};

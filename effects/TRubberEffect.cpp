@@ -1,0 +1,128 @@
+#include "effects/TRubberEffect.h"
+
+#include "assets/EGL2Materials.h"
+#include "assets/EGL2Textures.h"
+#include "demo/SharedValues.h"
+#include "platform/Billboards.h"
+#include "platform/Lights.h"
+#include "platform/Music.h"
+#include "platform/Overlay2D.h"
+#include "platform/Window.h"
+#include "render/RubberDrawing.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr float kCellSize = 5.0f;
+
+}  // namespace
+
+TRubberEffect::TRubberEffect()
+{
+    rubber_.LoadMesh("torus.3ds", 0);
+    rubber_.CreateMasses(1.0f);
+    rubber_.CreateFloor(50, 50);
+    // Nearest filtering keeps the ramps' bands hard.
+    TextureFilter = 0;
+    rampTexture_ = LoadTexture("shader.jpg");
+    darkRampTexture_ = LoadTexture("shader-blackbb.jpg");
+    TextureFilter = 2;
+    floorTexture_ = LoadTexture("gloors.jpg");
+    slamTexture_ = LoadTexture("slam.jpg");
+    slamGlowTexture_ = LoadTexture("slamslam.jpg");
+    // Not welded: its vertices must stay in the order of the body's masses.
+    torusBrush_ = TEGL2CelshadeBrush("torus.3ds", 0);
+    lights_ = {{10.0f, 10.0f, 10.0f}};
+    sceneryBrush_ = TEGL2CelshadeBrush("firkanta.3ds", 0);
+    sceneryBrush_.Scale({4.0f, 4.0f, 4.0f});
+}
+
+Vec3 TRubberEffect::CameraTarget() const
+{
+    return rubber_.masses.size() > 2 ? rubber_.masses[2].position : Vec3{};
+}
+
+void TRubberEffect::Render(const TInputArray&)
+{
+    const float t = BarTime;
+    glLoadIdentity();
+    const Vec3 eye{35.0f * std::sin(0.5f * t) + 32.0f, 20.0f * std::sin(0.7f * t) + 8.0f, 25.0f * std::cos(0.65f * t)};
+    const float roll = 0.2f * Spectrum[0] - 0.1f;
+    const Vec3 target = CameraTarget();
+    // The view narrows as the camera moves away.
+    SetFieldOfView(45.0f - 0.2f * Distance(target, eye));
+    LookAt(eye, target, {std::cos(roll), 1.0f, std::sin(roll)});
+    glDisable(GL_LIGHTING);
+    SetupFog({1.0f, 1.0f, 1.0f, 1.0f}, 0, 1.0f, 30.0f, 300.0f);
+    DrawScenery();
+    DragPinnedMass(t);
+    StepBody();
+    SelectLight(GL_LIGHT0);
+    DefaultLight();
+    SetLightColors({0.0f, 0.0f, 0.0f, 1.0f}, {3.0f, 3.0f, 3.0f, 1.0f});
+    glDisable(GL_CULL_FACE);
+    UseTexture(floorTexture_);
+    DrawFloor(rubber_, 0.5f, 0.5f, kCellSize);
+    glDisable(GL_LIGHTING);
+    DrawTorus();
+    DrawOverlays(t);
+}
+
+void TRubberEffect::DrawScenery()
+{
+    sceneryBrush_.ComputeShade(lights_);
+    sceneryBrush_.DrawShaded(darkRampTexture_);
+    UseColorMaterial(0.0f, 0.0f, 0.0f, 1.0f);
+    sceneryBrush_.DrawSilhouette(5.0f);
+}
+
+// Mass 0 hangs on an invisible string that follows a wandering goal at a
+// speed in units per second, so the drag follows the clock while the body
+// follows the frame count.
+void TRubberEffect::DragPinnedMass(float t)
+{
+    if (rubber_.masses.empty()) {
+        return;
+    }
+    Vec3& pinned = rubber_.masses[0].position;
+    Vec3 dir = Sub(pinned, {50.0f * std::sin(1.9f * t), 40.0f * std::sin(2.21f * t) - 5.0f, 50.0f * std::sin(2.64f * t)});
+    if (!(Dot(dir, dir) > 0.0f)) {
+        return;  // at the goal already: no direction, and no non-numbers in the body
+    }
+    Normalize(dir);
+    const float dt = FrameTime;
+    pinned = {pinned.x + 80.0f * dir.x * dt, pinned.y + 70.0f * dir.y * dt, pinned.z + 80.0f * dir.z * dt};
+}
+
+void TRubberEffect::StepBody()
+{
+    rubber_.ApplyForce({0.0f, -9.8f, 0.0f});
+    rubber_.ApplySprings(4.8f);
+    rubber_.Integrate(0.001f);
+    rubber_.CollideFloor(kCellSize);
+    rubber_.SyncVertices();
+}
+
+void TRubberEffect::DrawTorus()
+{
+    const size_t count = std::min(torusBrush_.vertices.size(), rubber_.vertices.size());
+    std::copy_n(rubber_.vertices.begin(), count, torusBrush_.vertices.begin());
+    torusBrush_.ComputeNormals();
+    torusBrush_.ComputeShade(lights_);
+    torusBrush_.DrawShaded(rampTexture_);
+    UseColorMaterial(0.0f, 0.0f, 0.0f, 1.0f);
+    torusBrush_.DrawSilhouette(5.0f);
+}
+
+void TRubberEffect::DrawOverlays(float t)
+{
+    BeginOverlay();
+    DrawTextureAdditive(slamGlowTexture_, {1.0f, 1.0f, 1.0f, 0.41f}, 0.0f, -350.0f - 1000.0f * Spectrum[4], 800.0f,
+                        600.0f);
+    DrawTextureAdditive(slamTexture_, {1.0f, 1.0f, 1.0f, 1.0f - t / 10.0f}, 0.0f, 500.0f, 800.0f, 600.0f);
+    EndOverlay();
+}

@@ -1,0 +1,42 @@
+#pragma once
+// quorvane::rubber: a cel-shaded rubber torus ("torus.3ds") dragged through
+// the air by its pinned mass, sagging and bouncing on a wavy textured floor
+// ("gloors.jpg"), beside a four-times scaled scenery model
+// ("firkanta.3ds"), in white fog, under two additive pictures ("slamslam.jpg"
+// pumping with the music, "slam.jpg" fading out over ten seconds). Ramps:
+// "shader.jpg" for the torus, "shader-blackbb.jpg" for the scenery. Reads no
+// script fields. The body keeps its state across frames and bars and
+// advances one fixed step per rendered frame; camera, drag goal and fade
+// restart every bar. Everything loads in the constructor (GL context
+// current, main thread); the demo owns the effect.
+#include "demo/TSEffect.h"
+#include "render/TEGL2CelshadeBrush.h"
+#include "render/TRubber.h"
+
+class TRubberEffect : public TSEffect {
+public:
+    TRubberEffect();
+    void Render(const TInputArray& inputs) override;
+
+    [[nodiscard]] const TRubber& Body() const { return rubber_; }
+
+private:
+    // Where the camera looks: mass 2 of the body (the origin for a body too
+    // small to have one).
+    [[nodiscard]] Vec3 CameraTarget() const;
+    void DragPinnedMass(float t);
+    void StepBody();
+    void DrawScenery();
+    void DrawTorus();
+    void DrawOverlays(float t);
+
+    TRubber rubber_;
+    TEGL2CelshadeBrush torusBrush_;
+    TEGL2CelshadeBrush sceneryBrush_;
+    int32_t rampTexture_ = 0;
+    int32_t darkRampTexture_ = 0;
+    int32_t floorTexture_ = 0;
+    int32_t slamTexture_ = 0;
+    int32_t slamGlowTexture_ = 0;
+    TLights lights_;
+};

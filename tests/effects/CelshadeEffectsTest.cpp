@@ -1,0 +1,260 @@
+#include "effects/CelshadeEffects.h"
+#include "effects/TRubberEffect.h"
+
+#include "assets/EGL2Materials.h"
+#include "assets/EGL2Textures.h"
+#include "assets/TextureFixtures.h"
+#include "demo/EffectCatalogue.h"
+#include "demo/SharedValues.h"
+#include "platform/Music.h"
+#include "support/HeadlessGL.h"
+#include "support/MessageCapture.h"
+#include "support/ModelFixtures.h"
+#include "support/RunProgram.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+namespace {
+
+using TRGB = std::array<uint8_t, 3>;
+
+// Four bands of blue, darkest on the left, as a cel-shading ramp reads them.
+constexpr std::array<TRGB, 4> kBands{{{20, 20, 60}, {40, 40, 120}, {70, 70, 180}, {110, 110, 250}}};
+
+int32_t MakeTexture(const std::vector<TRGB>& texels)
+{
+    std::vector<uint8_t> bytes;
+    for (const TRGB& t : texels) {
+        bytes.insert(bytes.end(), t.begin(), t.end());
+    }
+    return static_cast<int32_t>(CreateTexture(static_cast<uint16_t>(texels.size()), 1, GL_RGB, bytes.data()));
+}
+
+void RegisterRamp(const std::string& name)
+{
+    std::vector<TRGB> texels;
+    for (const TRGB& band : kBands) {
+        texels.insert(texels.end(), 16, band);
+    }
+    TextureFilter = 0;
+    RegisterTexture(name, MakeTexture(texels));
+    TextureFilter = 2;
+}
+
+void RegisterPlain(const std::string& name, TRGB colour)
+{
+    RegisterTexture(name, MakeTexture(std::vector<TRGB>(4, colour)));
+}
+
+void WriteJPG(const std::string& path, uint8_t grey)
+{
+    const fixtures::TBytes bytes = fixtures::EncodeJPG(8, 8, 1, std::vector<uint8_t>(64, grey));
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+}
+
+// The scenes' models and pictures in a fresh working directory, as the
+// production keeps them next to its script; the ramps and plain pictures go
+// straight into the registry.
+class CelScenes : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        UseHeadlessGL(800, 600);
+        ClearTextureRegistryForTests();
+        previousDir_ = std::filesystem::current_path();
+        const std::string dir = MakeTempDir("celscenes");
+        std::filesystem::current_path(dir);
+        WriteModel3DS("sphere.3ds", SphereMesh3DS(60, 24, 16));
+        WriteModel3DS("cyl2.3ds", CylinderMesh3DS(20, 50, 16));
+        WriteModel3DS("torus.3ds", TorusMesh3DS(8, 3, 16, 8));
+        WriteModel3DS("firkanta.3ds", CylinderMesh3DS(3, 2, 8));
+        WriteJPG("load.jpgg.jpg", 255);
+        WriteJPG("load.jpga.jpg", 0);  // fully transparent: the picture hides nothing
+        RegisterRamp("shader.jpg");
+        RegisterRamp("shader-blackbb.jpg");
+        for (const char* name : {"flare.jpg", "slam.jpg", "slamslam.jpg"}) {
+            RegisterPlain(name, {0, 0, 0});  // additive black: leaves the scene as it is
+        }
+        RegisterPlain("gloors.jpg", {200, 200, 200});
+        std::fill(std::begin(Spectrum), std::end(Spectrum), 0.0f);
+        BarTime = 0.0f;
+        FrameTime = 0.0f;
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDisable(GL_FOG);
+        glDisable(GL_BLEND);
+        glClearColor(1, 1, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    void TearDown() override { std::filesystem::current_path(previousDir_); }
+
+    static std::vector<uint8_t> ReadFrame()
+    {
+        std::vector<uint8_t> rgb(800 * 600 * 3);
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, 800, 600, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+        return rgb;
+    }
+    static TRGB At(const std::vector<uint8_t>& frame, int x, int y)
+    {
+        const size_t i = (static_cast<size_t>(y) * 800 + static_cast<size_t>(x)) * 3;
+        return {frame[i], frame[i + 1], frame[i + 2]};
+    }
+    std::filesystem::path previousDir_;
+};
+
+TEST_F(CelScenes, SphereShowsHardBandsInsideABlackOutline)
+{
+    TCelshadeObject effect;
+    effect.Render({});
+    const std::vector<uint8_t> frame = ReadFrame();
+    // The sphere (radius 60 from 374 units, 45 degrees) is about 117 pixels
+    // round the centre of the screen.
+    std::set<TRGB> inside;
+    for (int y = 210; y <= 390; ++y) {
+        for (int x = 310; x <= 490; ++x) {
+            if ((x - 400) * (x - 400) + (y - 300) * (y - 300) < 90 * 90) {
+                inside.insert(At(frame, x, y));
+            }
+        }
+    }
+    EXPECT_GE(inside.size(), 3u);
+    for (const TRGB& colour : inside) {
+        EXPECT_NE(std::find(kBands.begin(), kBands.end(), colour), kBands.end())
+            << int(colour[0]) << "," << int(colour[1]) << "," << int(colour[2]) << " is no band of the ramp";
+    }
+    // Coming in from the white background along the middle row.
+    int x = 200;
+    while (At(frame, x, 300) == TRGB{255, 255, 255}) {
+        ++x;
+    }
+    int black = 0;
+    while (At(frame, x + black, 300) == TRGB{0, 0, 0}) {
+        ++black;
+    }
+    EXPECT_GE(black, 2) << "outline at x = " << x;
+    EXPECT_LT(x, 300);
+}
+
+TEST_F(CelScenes, CylinderFieldFillsTheLowerHalfAtSilenceWithItsMirrorAbove)
+{
+    TCylinderPlasma effect;
+    BarTime = 2.95f;  // the wobbling up vector is nearly upright here
+    effect.Render({});
+    const std::vector<uint8_t> frame = ReadFrame();
+    std::array<int, 2> lit{};
+    std::array<int, 2> tinted{};  // the mirrored field's warm material
+    for (int y = 0; y < 600; ++y) {
+        for (int x = 0; x < 800; ++x) {
+            const TRGB p = At(frame, x, y);
+            if (std::max({p[0], p[1], p[2]}) > 60) {
+                ++lit[y / 300];
+                tinted[y / 300] += p[0] - p[2] > 12;
+            }
+        }
+    }
+    constexpr int kHalf = 800 * 300;
+    EXPECT_GT(lit[0], kHalf * 2 / 5);
+    EXPECT_EQ(tinted[0], 0);
+    EXPECT_GT(tinted[1], kHalf / 4);
+}
+
+TEST_F(CelScenes, CylinderPlasmaHoldsNoInputs)
+{
+    TCylinderPlasma effect;
+    TInputArray inputs{};
+    inputs[0] = 0.7f;
+    effect.SetInputs(inputs);
+    EXPECT_EQ(effect.Inputs[0], 0.0f);
+}
+
+TEST_F(CelScenes, RubberWithAPausedClockKeepsItsPinButStillSettles)
+{
+    TRubberEffect effect;
+    const TMass pinned = effect.Body().masses[0];
+    const float sagging = effect.Body().masses[5].position.y;
+    for (int frame = 0; frame < 5; ++frame) {
+        effect.Render({});
+    }
+    EXPECT_EQ(effect.Body().masses[0].position.x, pinned.position.x);
+    EXPECT_EQ(effect.Body().masses[0].position.y, pinned.position.y);
+    EXPECT_LT(effect.Body().masses[5].position.y, sagging);
+}
+
+TEST_F(CelScenes, RubberDragsItsPinTowardsTheGoalByTheFrameTime)
+{
+    TRubberEffect effect;
+    const Vec3 start = effect.Body().masses[0].position;  // (11, 0, 0): the torus' outer rim
+    FrameTime = 0.1f;
+    effect.Render({});
+    // At the bar's start the goal is (0, -5, 0).
+    Vec3 dir = Sub(start, {0, -5, 0});
+    Normalize(dir);
+    const Vec3 now = effect.Body().masses[0].position;
+    EXPECT_NEAR(now.x, start.x + 8.0f * dir.x, 1e-4f);
+    EXPECT_NEAR(now.y, start.y + 7.0f * dir.y, 1e-4f);
+    EXPECT_NEAR(now.z, start.z, 1e-4f);
+}
+
+TEST_F(CelScenes, CatalogueNamesBuildTheScenes)
+{
+    TMessageCapture boxes;
+    const TEffectTable none;
+    const TSDemoCommand line{"LOAD", "x", "0"};
+    EXPECT_NE(dynamic_cast<TCelshadeObject*>(CreateCatalogueEffect("quorvane::celshadeobj", line, none).get()), nullptr);
+    EXPECT_NE(dynamic_cast<TCylinderPlasma*>(CreateCatalogueEffect("quorvane::cylinders", line, none).get()), nullptr);
+    EXPECT_NE(dynamic_cast<TRubberEffect*>(CreateCatalogueEffect("quorvane::rubber", line, none).get()), nullptr);
+}
+
+// Which filter each file was uploaded with, when the files are real JPGs.
+class SceneTextureFilters : public CelScenes {
+protected:
+    void SetUp() override
+    {
+        CelScenes::SetUp();
+        ClearTextureRegistryForTests();
+        for (const char* name : {"shader.jpg", "shader-blackbb.jpg", "flare.jpg", "gloors.jpg", "slam.jpg",
+                                 "slamslam.jpg"}) {
+            WriteJPG(name, 128);
+        }
+    }
+    static GLint MinFilterOf(const std::string& name)
+    {
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(FindTexture(name)));
+        GLint filter = 0;
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filter);
+        return filter;
+    }
+};
+
+TEST_F(SceneTextureFilters, RampsAreNearestAndPicturesTrilinear)
+{
+    const TRubberEffect rubber;
+    EXPECT_EQ(MinFilterOf("shader.jpg"), GL_NEAREST);
+    EXPECT_EQ(MinFilterOf("shader-blackbb.jpg"), GL_NEAREST);
+    EXPECT_EQ(MinFilterOf("gloors.jpg"), GL_LINEAR_MIPMAP_LINEAR);
+    EXPECT_EQ(MinFilterOf("slamslam.jpg"), GL_LINEAR_MIPMAP_LINEAR);
+    const TCelshadeObject sphere;
+    EXPECT_EQ(MinFilterOf("flare.jpg"), GL_LINEAR_MIPMAP_LINEAR);
+    EXPECT_EQ(TextureFilter, 2);
+}
+
+TEST_F(SceneTextureFilters, CylindersLoadTheRampWithTheCurrentFilterAndTheSphereSharesIt)
+{
+    TextureFilter = 1;
+    const TCylinderPlasma cylinders;
+    TextureFilter = 2;
+    const TCelshadeObject sphere;
+    EXPECT_EQ(MinFilterOf("shader.jpg"), GL_LINEAR);
+}
+
+}  // namespace
