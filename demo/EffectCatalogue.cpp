@@ -7,6 +7,7 @@
 #include "effects/PlainEffects.h"
 #include "effects/RenderToTexture.h"
 #include "effects/TRubberEffect.h"
+#include "effects/TSynth.h"
 #include "effects/Visualizers.h"
 #include "platform/Errors.h"
 #include "platform/MessageBox.h"
@@ -65,7 +66,7 @@ constexpr TCatalogueEntry Catalogue[] = {
     {"quorvane::greetings", MakeTemplate},
     {"quorvane::rubber", Make<TRubberEffect>},
     {"quorvane::armslime", MakeTemplate},
-    {"quorvane::synth", MakeTemplate},
+    {"quorvane::synth", Make<TSynth>},
     {"quorvane::visualize", Make<TVisualizer>},
     {"quorvane::visualize2", Make<TVisualizer2>},
     {"quorvane::noise", Make<TNoise>},
