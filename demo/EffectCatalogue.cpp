@@ -1,13 +1,18 @@
 #include "demo/EffectCatalogue.h"
 
+#include "demo/Conversions.h"
+#include "demo/ScriptError.h"
 #include "effects/CelshadeEffects.h"
 #include "effects/GenericEffects.h"
 #include "effects/PlainEffects.h"
+#include "effects/RenderToTexture.h"
 #include "effects/TArmSlime.h"
 #include "effects/TDotPixel.h"
 #include "effects/TFirkantaRom.h"
 #include "effects/TQuorvaneIntro.h"
 #include "effects/TRubberEffect.h"
+#include "effects/TSynth.h"
+#include "effects/Visualizers.h"
 #include "platform/Errors.h"
 #include "platform/MessageBox.h"
 
@@ -39,7 +44,13 @@ std::unique_ptr<TSEffect> MakePixelize(const TEffectContext& context)
                                    "(ie. quorvane:rtt). Demo will now crash");
         throw EDemoAbort("quorvane::pixelize without a source effect");
     }
-    return std::make_unique<TSEffect>();
+    const int32_t source = StrToInt(context.tokens[3]);
+    if (source < 0 || static_cast<size_t>(source) >= context.effects.size() ||
+        !context.effects[static_cast<size_t>(source)]) {
+        FatalScriptError("quorvane::pixelize: no effect is loaded under number " + std::to_string(source) +
+                         " to take the picture from (load the quorvane::rtt effect first)");
+    }
+    return std::make_unique<TPixelize2d>(context.effects, source);
 }
 
 // Effects whose classes are not written yet run as the base class.
@@ -58,19 +69,19 @@ constexpr TCatalogueEntry Catalogue[] = {
     {"quorvane::intro1", MakeIntro<1>},
     {"quorvane::intro2", MakeIntro<2>},
     {"quorvane::intro3", MakeIntro<3>},
-    {"quorvane::prtt", MakeTemplate},
-    {"quorvane::rtt", MakeTemplate},
+    {"quorvane::prtt", Make<TPRTT>},
+    {"quorvane::rtt", Make<TRTT>},
     {"quorvane::pixelize", MakePixelize},
     {"quorvane::tetris", Make<TFirkantaRom>},
     {"quorvane::room", MakeTemplate},
     {"quorvane::greetings", Make<TDotPixel>},
     {"quorvane::rubber", Make<TRubberEffect>},
     {"quorvane::armslime", Make<TArmSlime>},
-    {"quorvane::synth", MakeTemplate},
-    {"quorvane::visualize", MakeTemplate},
-    {"quorvane::visualize2", MakeTemplate},
-    {"quorvane::noise", MakeTemplate},
-    {"quorvane::corners", MakeTemplate},
+    {"quorvane::synth", Make<TSynth>},
+    {"quorvane::visualize", Make<TVisualizer>},
+    {"quorvane::visualize2", Make<TVisualizer2>},
+    {"quorvane::noise", Make<TNoise>},
+    {"quorvane::corners", Make<TCorners>},
 };
 }  // namespace
 

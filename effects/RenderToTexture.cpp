@@ -1,0 +1,105 @@
+#include "effects/RenderToTexture.h"
+
+#include "assets/EGL2Materials.h"
+#include "demo/ScriptError.h"
+#include "platform/Overlay2D.h"
+#include "platform/RenderTexture.h"
+#include "render/SceneState.h"
+#include "render/VectorMath.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+
+namespace {
+constexpr float MosaicWidth = 800.0f;
+constexpr float MosaicHeight = 600.0f;
+constexpr float JitterUnits = 10.0f;
+}  // namespace
+
+void TPRTT::Render(const TInputArray&)
+{
+    SetRenderViewport(E);
+}
+
+void TRTT::Load()
+{
+    OutputTexture = CreateRenderTexture(E);
+}
+
+void TRTT::Render(const TInputArray&)
+{
+    CopyToTexture(OutputTexture, E);
+}
+
+TPixelize2d::TPixelize2d(const TEffectTable& effects, int32_t sourceNumber)
+    : effects_(effects), sourceNumber_(sourceNumber), source_(effects.at(static_cast<size_t>(sourceNumber)).get())
+{
+}
+
+void TPixelize2d::Load()
+{
+    // The source is held by reference, so a LOAD that later put another
+    // effect under its number has destroyed it.
+    const size_t number = static_cast<size_t>(sourceNumber_);
+    if (number >= effects_.size() || effects_[number].get() != source_) {
+        FatalScriptError("quorvane::pixelize (effect " + std::to_string(Index) + "): its source, effect " +
+                         std::to_string(sourceNumber_) + ", was replaced by a later LOAD");
+    }
+    JitterGrid(GridSize());
+}
+
+void TPixelize2d::Render(const TInputArray&)
+{
+    const int32_t n = GridSize();
+    JitterGrid(n);
+    ClearScene();
+    UseTexture(source_->OutputTexture);
+    BeginOverlay();
+    BeginOrtho();
+    glDisable(GL_DEPTH_TEST);
+    DrawCells(n);
+    glEnable(GL_DEPTH_TEST);
+    EndOrtho();
+    EndOverlay();
+    glDisable(GL_LIGHTING);
+}
+
+int32_t TPixelize2d::GridSize() const
+{
+    return std::max(source_->E, 0);
+}
+
+void TPixelize2d::JitterGrid(int32_t n)
+{
+    const size_t count = static_cast<size_t>(n) * static_cast<size_t>(n);
+    if (offsets_.size() != count) {
+        offsets_.resize(count);  // only when the source's E changed
+    }
+    for (Vec3& offset : offsets_) {
+        offset = RandomVec(JitterUnits, JitterUnits, 0.0f);
+    }
+}
+
+void TPixelize2d::DrawCells(int32_t n) const
+{
+    const float size = static_cast<float>(n);
+    const auto vertex = [&](int32_t a, int32_t b) {
+        const Vec3& offset = offsets_[static_cast<size_t>(a) * static_cast<size_t>(n) + static_cast<size_t>(b)];
+        glVertex2f(static_cast<float>(a) * MosaicWidth / size + offset.x,
+                   static_cast<float>(b) * MosaicHeight / size + offset.y);
+    };
+    // The last grid row and column only carry corners; neighbouring cells
+    // share their jittered corners, so the grid bends without gaps.
+    glBegin(GL_QUADS);
+    for (int32_t j = 0; j + 1 < n; ++j) {
+        for (int32_t k = 0; k + 1 < n; ++k) {
+            glTexCoord2f(static_cast<float>(j) / size, static_cast<float>(k) / size);
+            vertex(j, k);
+            vertex(j + 1, k);
+            vertex(j + 1, k + 1);
+            vertex(j, k + 1);
+        }
+    }
+    glEnd();
+}

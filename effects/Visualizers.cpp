@@ -1,0 +1,118 @@
+#include "effects/Visualizers.h"
+
+#include "assets/EGL2Materials.h"
+#include "demo/Random.h"
+#include "demo/SharedValues.h"
+#include "platform/Music.h"
+#include "platform/Overlay2D.h"
+#include "render/SceneState.h"
+
+#include <GL/gl.h>
+
+#include <span>
+
+namespace {
+// The layouts of these overlays are made for an 800 x 600 screen.
+constexpr float LayoutWidth = 800.0f;
+constexpr float LayoutHeight = 600.0f;
+
+std::span<const float> SpectrumBands()
+{
+    return {Spectrum, TSpectrumBars::Columns};
+}
+
+struct TCornerQuad {
+    bool farX;  // translated to the right edge
+    bool farY;  // translated to the top edge
+    TTexCoord uv[4];
+};
+
+// Mirror images of one picture: in each, texture corner (0.999, 0.001) sits on
+// the screen corner. The 0.001 inset keeps linear filtering from wrapping.
+constexpr TCornerQuad CornerQuads[4] = {
+    {true, false, {{0.001f, 0.001f}, {0.999f, 0.001f}, {0.999f, 0.999f}, {0.001f, 0.999f}}},
+    {false, false, {{0.999f, 0.001f}, {0.001f, 0.001f}, {0.001f, 0.999f}, {0.999f, 0.999f}}},
+    {false, true, {{0.999f, 0.999f}, {0.001f, 0.999f}, {0.001f, 0.001f}, {0.999f, 0.001f}}},
+    {true, true, {{0.001f, 0.999f}, {0.999f, 0.999f}, {0.999f, 0.001f}, {0.001f, 0.001f}}},
+};
+
+void DrawCornerQuad(const TCornerQuad& quad, float size)
+{
+    const float corners[4][2] = {{0.0f, 0.0f}, {size, 0.0f}, {size, size}, {0.0f, size}};
+    glPushMatrix();
+    glTranslatef(quad.farX ? LayoutWidth - size : 0.0f, quad.farY ? LayoutHeight - size : 0.0f, 0.0f);
+    glBegin(GL_QUADS);
+    for (int k = 0; k < 4; ++k) {
+        glTexCoord2f(quad.uv[k].u, quad.uv[k].v);
+        glVertex2f(corners[k][0], corners[k][1]);
+    }
+    glEnd();
+    glPopMatrix();
+}
+}  // namespace
+
+TVisualizer::TVisualizer() : barTexture_(LoadTexture("artifact.jpg")), bars_(ScreenBarStyle) {}
+
+void TVisualizer::Render(const TInputArray&)
+{
+    bars_.Draw(barTexture_, SpectrumBands(), FrameTime);
+}
+
+TVisualizer2::TVisualizer2() : barTexture_(LoadTexture("artifact.jpg")), bars_(CornerBarStyle) {}
+
+void TVisualizer2::Render(const TInputArray&)
+{
+    bars_.Draw(barTexture_, SpectrumBands(), FrameTime);
+}
+
+TNoise::TNoise() : noiseTexture_(LoadTexture("noise.jpg")) {}
+
+void TNoise::Render(const TInputArray&)
+{
+    const float u = static_cast<float>(Random());
+    const float v = static_cast<float>(Random());
+    UseTexture(noiseTexture_);
+    BlendAdditive();
+    BeginOverlay();
+    BeginOrtho();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    // Coordinates past 1 repeat the grain across the offset.
+    glBegin(GL_QUADS);
+    glTexCoord2f(u, v);
+    glVertex2f(0.0f, 0.0f);
+    glTexCoord2f(u + 1.0f, v);
+    glVertex2f(LayoutWidth, 0.0f);
+    glTexCoord2f(u + 1.0f, v + 1.0f);
+    glVertex2f(LayoutWidth, LayoutHeight);
+    glTexCoord2f(u, v + 1.0f);
+    glVertex2f(0.0f, LayoutHeight);
+    glEnd();
+    glEnable(GL_DEPTH_TEST);
+    EndOrtho();
+    EndOverlay();
+}
+
+TCorners::TCorners() : cornerTexture_(LoadAlphaTexture("black.jpg", "corner.jpga.jpg")) {}
+
+void TCorners::Render(const TInputArray& inputs)
+{
+    const float size = CornerSize(inputs[0]);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_TEXTURE_2D);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(cornerTexture_));
+    glEnable(GL_COLOR_MATERIAL);
+    BlendAlpha();
+    BeginOrtho();
+    for (const TCornerQuad& quad : CornerQuads) {
+        DrawCornerQuad(quad, size);
+    }
+    EndOrtho();
+    glDisable(GL_BLEND);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_COLOR_MATERIAL);
+    SetDefaultMaterial();
+}
