@@ -11,6 +11,7 @@
 #include "effects/TFirkantaRom.h"
 #include "effects/TQuorvaneIntro.h"
 #include "effects/TRubberEffect.h"
+#include "effects/TVessmar.h"
 #include "effects/TSynth.h"
 #include "effects/Visualizers.h"
 #include "platform/Errors.h"
@@ -73,7 +74,7 @@ constexpr TCatalogueEntry Catalogue[] = {
     {"quorvane::rtt", Make<TRTT>},
     {"quorvane::pixelize", MakePixelize},
     {"quorvane::tetris", Make<TFirkantaRom>},
-    {"quorvane::room", MakeTemplate},
+    {"quorvane::room", Make<TVessmar>},
     {"quorvane::greetings", Make<TDotPixel>},
     {"quorvane::rubber", Make<TRubberEffect>},
     {"quorvane::armslime", Make<TArmSlime>},

@@ -1,7 +1,16 @@
 #include "effects/CameraLimits.h"
+#include "effects/TVessmar.h"
 #include "effects/VessmarPath.h"
 
+#include "SceneModels.h"
+#include "demo/SharedValues.h"
+#include "support/HeadlessGL.h"
+
+#include <GL/gl.h>
 #include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
 
 namespace {
 
@@ -63,6 +72,61 @@ TEST(RoomCamera, ClosingViewNarrowsToASmallPositiveAngle)
     EXPECT_GT(MinFieldOfView, 0.0f);
     // The shake's z moves the centre sideways.
     EXPECT_EQ(VessmarView(4, 0.0f, {1, 2, 3}).centre.x, 3.0f);
+}
+
+std::array<GLfloat, 16> Projection()
+{
+    std::array<GLfloat, 16> m{};
+    glGetFloatv(GL_PROJECTION_MATRIX, m.data());
+    return m;
+}
+
+struct RoomScene : testing::Test {
+    RoomScene() : dir("room")
+    {
+        UseHeadlessGL(320, 240);
+        // Fewer meshes than the room draws: the missing ones draw nothing.
+        std::vector<TMesh3DS> room;
+        for (int i = 0; i < 12; ++i) {
+            const float x = -200.0f + 30.0f * static_cast<float>(i);
+            room.push_back(Box("Part", {x, 0, 300}, {x + 20, 100, 320}));
+        }
+        WriteModel("rom5.3ds", room);
+        RegisterGreyTextures({"shader.jpg", "shader-red.jpg", "shader-black.jpg", "shader-green.jpg",
+                              "shader-blackbb.jpg", "artifact.jpg", "code.jpg", "music.jpg", "gfx.jpg", "star.jpg",
+                              "blueflare.jpg"});
+        BarTime = 0.0f;
+        DemoTime = 0.0f;
+        FrameTime = 0.04f;
+    }
+    TScopedWorkDir dir;
+};
+
+TEST_F(RoomScene, ClosingPhaseKeepsAValidProjection)
+{
+    TVessmar room;
+    DemoTime = 252.0f;
+    BarTime = 3.0f;
+    TInputArray inputs{};
+    inputs[0] = 0.3f;
+    room.Render(inputs);
+    const std::array<GLfloat, 16> p = Projection();
+    EXPECT_TRUE(std::isfinite(p[5]));
+    EXPECT_GT(p[5], 0.0f);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(RoomScene, LightTurnsWithFrameTimeOnly)
+{
+    TVessmar room;
+    FrameTime = 0.0f;
+    room.Render({});
+    EXPECT_FLOAT_EQ(room.LightPosition().x, 100.0f);
+    FrameTime = 90.0f / 40.0f;
+    room.Render({});
+    EXPECT_NEAR(room.LightPosition().x, 0.0f, 1e-3f);
+    EXPECT_NEAR(std::fabs(room.LightPosition().z), 100.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(room.LightPosition().y, 50.0f);
 }
 
 }  // namespace

@@ -1,0 +1,55 @@
+#pragma once
+// quorvane::room: the credits room. A cel-shaded room ("rom5.3ds", 16
+// meshes) with a wall screen showing the live spectrum bar graph, three
+// picture panels ("code.jpg", "music.jpg", "gfx.jpg"), a spinning glass
+// object, a helix of stars and a column of blue flares that pulse with
+// spectrum band 2. The camera follows five phases chosen by bar and demo
+// time and shakes with input 0. Reads no parameters.
+//
+// Owned by the demo's effect table. Built after INIT with the GL context
+// current; needs "rom5.3ds" (missing meshes draw nothing) and the pictures
+// above plus "shader.jpg", "shader-red.jpg", "shader-black.jpg",
+// "shader-green.jpg", "shader-blackbb.jpg", "artifact.jpg", "star.jpg" and
+// "blueflare.jpg". Leaves fog on, lighting off, face culling on and the
+// model-view turned for later drawing in the frame.
+#include "demo/TSEffect.h"
+#include "effects/SpectrumBars.h"
+#include "render/CelShading.h"
+#include "render/TEGL2CelshadeBrush.h"
+
+#include <vector>
+
+class TVessmar : public TSEffect {
+public:
+    static constexpr int RoomMeshes = 16;
+
+    TVessmar();
+    void Render(const TInputArray& inputs) override;
+
+    [[nodiscard]] const Vec3& LightPosition() const { return lights_[0]; }
+
+private:
+    void DrawScreenTexture();
+    void DrawRoom() const;
+    void DrawCel(int mesh, int32_t ramp) const;
+    void DrawPicture(int mesh, int32_t picture) const;
+    void DrawScreen() const;
+    void DrawSprites(float seconds) const;
+    void DrawGlass() const;
+
+    TLights lights_;
+    std::vector<TEGL2CelshadeBrush> meshes_;
+    int32_t shader_ = 0;
+    int32_t redRamp_ = 0;
+    int32_t blackRamp_ = 0;
+    int32_t greenRamp_ = 0;
+    int32_t blackbbRamp_ = 0;
+    int32_t barTexture_ = 0;
+    int32_t codePicture_ = 0;
+    int32_t musicPicture_ = 0;
+    int32_t gfxPicture_ = 0;
+    int32_t flareTexture_ = 0;
+    int32_t screenTexture_ = 0;
+    int32_t starTexture_ = 0;
+    TSpectrumBars bars_;
+};
