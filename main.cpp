@@ -193,7 +193,6 @@ int main(int argc, char** argv)
         std::signal(SIGINT, OnInterrupt);
         std::signal(SIGTERM, OnInterrupt);
     }
-    const int status = RunDemo(options);
-    SDL_Quit();
-    return status;
+    // The window, the context and the sound device go with the process.
+    return RunDemo(options);
 }

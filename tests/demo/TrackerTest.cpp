@@ -12,7 +12,9 @@ std::vector<std::byte> Demotrack(int32_t tracks, int32_t rows, const std::vector
     std::vector<std::byte> bytes(8 + data.size());
     std::memcpy(bytes.data(), &tracks, 4);
     std::memcpy(bytes.data() + 4, &rows, 4);
-    std::memcpy(bytes.data() + 8, data.data(), data.size());
+    if (!data.empty()) {
+        std::memcpy(bytes.data() + 8, data.data(), data.size());
+    }
     return bytes;
 }
 
