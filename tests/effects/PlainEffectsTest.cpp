@@ -13,11 +13,7 @@ namespace {
 struct PlainEffects : testing::Test {
     void SetUp() override
     {
-        UseHeadlessGL(800, 600);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
+        UseCleanHeadlessGL(800, 600);
         BarTime = 0.0f;
         QuitRequested = false;
     }

@@ -40,18 +40,7 @@ class MeshPicture : public testing::TestWithParam<DrawCase> {
 protected:
     void SetUp() override
     {
-        UseHeadlessGL(64, 64);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glDisable(GL_LIGHTING);
-        glDisable(GL_TEXTURE_2D);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        glDisable(GL_BLEND);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
+        UseCleanHeadlessGL(64, 64);
         glColor4f(0, 0, 1, 1);
     }
 };

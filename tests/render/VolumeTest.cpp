@@ -147,17 +147,7 @@ TEST(VolumeWalls, ANegativeCountMakesAnEmptyVolume)
 
 TEST(VolumePicture, EachParticleIsASquareOfExtraPlusItsOwnSize)
 {
-    UseHeadlessGL(64, 64);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glDisable(GL_LIGHTING);
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    UseCleanHeadlessGL(64, 64);
     glColor4f(1, 1, 1, 1);
     TEGLVolume volume(1, 1, 0);
     volume.particles[0].position = {-0.5f, 0, 0};

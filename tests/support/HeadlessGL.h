@@ -11,3 +11,8 @@ void UseHeadlessGL(int width = 800, int height = 600);
 // RGBA of the pixel at (x, y), window pixels with the origin bottom left,
 // read from the back buffer.
 std::array<uint8_t, 4> ReadPixel(int x, int y);
+
+// UseHeadlessGL, then a known plain state: identity matrices, no lighting,
+// texturing, depth test, culling or blending, and the frame cleared to opaque
+// black. Picture tests start from here.
+void UseCleanHeadlessGL(int width = 800, int height = 600);
