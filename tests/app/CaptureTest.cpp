@@ -102,3 +102,19 @@ TEST(Capture, BenchmarkReportsEveryEntry)
     EXPECT_NE(result.out.find("     31 "), std::string::npos) << result.out;
 }
 }  // namespace
+
+namespace {
+TEST(Capture, InterruptedVideoIsStillPlayable)
+{
+    const std::string dir = MakeTempDir("capture-interrupt");
+    WriteZeroDemotrack(dir + "/demo.trk", 8, 100000);
+    WriteTextFile(dir + "/velmorak.qvn", "RESOLUTIONX 64\nRESOLUTIONY 48\nINIT\nTRACKER demo.trk\nBPM 120\n"
+                                         "LOAD plaincolor 0\nBAR all\nLENGTH 9999\nEFFECT 0\n");
+    const std::string command = "cd '" + dir + "' && { '" QUORVANE_EXE "' --capture long.mp4 2>/dev/null & p=$!; "
+                                "sleep 1.5; kill -INT $p; wait $p; }";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    const std::string streams = ProbeStreams(dir + "/long.mp4");
+    EXPECT_EQ(streams.rfind("video,", 0), 0u) << streams;
+    EXPECT_GT(std::atof(streams.substr(6).c_str()), 0.5) << streams;
+}
+}  // namespace
