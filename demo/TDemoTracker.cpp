@@ -16,12 +16,17 @@ constexpr int64_t MaxPromiseFactor = 64;
 // Tracks are columns an author fills by hand; tens are many.
 constexpr int32_t MaxTracks = 4096;
 
-bool AbsurdPromise(int32_t trackCount, int64_t promised, size_t available)
+bool AbsurdPromise(int32_t trackCount, int32_t rowCount, size_t available)
 {
-    if (trackCount > MaxTracks || promised > MaxDemotrackBytes) {
+    // Rows are checked alone too: even no tracks of a billion rows each is a
+    // corrupt header, not a demotrack.
+    const int64_t rows = rowCount;
+    const int64_t promised = int64_t{trackCount} * rows;
+    const int64_t limit = MaxPromiseFactor * static_cast<int64_t>(available);
+    if (trackCount > MaxTracks || promised > MaxDemotrackBytes || rows > MaxDemotrackBytes) {
         return true;
     }
-    return promised > AlwaysAcceptedBytes && promised > MaxPromiseFactor * static_cast<int64_t>(available);
+    return (promised > AlwaysAcceptedBytes && promised > limit) || (rows > AlwaysAcceptedBytes && rows > limit);
 }
 
 int32_t TruncateToRow(float rows)
@@ -52,8 +57,7 @@ void TDemoTracker::LoadDemotrackBytes(std::span<const std::byte> bytes, const st
     TByteReader fields(header);
     const int32_t trackCount = fields.Remaining() >= 4 ? fields.I32() : 0;
     const int32_t rowCount = fields.Remaining() >= 4 ? fields.I32() : 0;
-    const int64_t promised = int64_t{trackCount} * int64_t{rowCount};
-    if (trackCount < 0 || rowCount < 0 || AbsurdPromise(trackCount, promised, reader.Remaining())) {
+    if (trackCount < 0 || rowCount < 0 || AbsurdPromise(trackCount, rowCount, reader.Remaining())) {
         throw EQuorvaneError("Error reading demotrack " + fileName + ": the header promises " +
                              std::to_string(trackCount) + " tracks of " + std::to_string(rowCount) +
                              " rows");

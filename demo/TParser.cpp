@@ -1,6 +1,7 @@
 #include "demo/TParser.h"
 
 #include "demo/Conversions.h"
+#include "platform/Errors.h"
 
 #include <algorithm>
 
@@ -75,9 +76,14 @@ std::string ApplyMacros(std::string line, const std::vector<std::string>& names,
             continue;
         }
         const size_t at = line.find(names[i]);
-        if (at != std::string::npos) {
-            line = line.substr(0, at) + values[i] + line.substr(at + names[i].size());
+        if (at == std::string::npos) {
+            continue;
         }
+        if (line.size() - names[i].size() + values[i].size() > MaxExpandedLineLength) {
+            throw EQuorvaneError("The macros make this line longer than " + std::to_string(MaxExpandedLineLength) +
+                                 " characters");
+        }
+        line.replace(at, names[i].size(), values[i]);
     }
     return line;
 }

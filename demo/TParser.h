@@ -33,7 +33,12 @@ private:
     TSDemoCommand tokens_;
 };
 
+// Longest line macros may produce. Macros can feed each other line after
+// line, so without a bound a short script could ask for gigabytes.
+inline constexpr size_t MaxExpandedLineLength = 1 << 16;
+
 // Replaces, for each macro in order, the first occurrence of its name in the
-// line with its value. Later macros see what earlier ones produced.
+// line with its value. Later macros see what earlier ones produced. Throws
+// EQuorvaneError when the line grows past MaxExpandedLineLength.
 [[nodiscard]] std::string ApplyMacros(std::string line, const std::vector<std::string>& names,
                                       const std::vector<std::string>& values);

@@ -76,6 +76,17 @@ TEST(ScriptMacros, FirstOccurrenceOfEachNameInRegistrationOrder)
     EXPECT_EQ(ApplyMacros("X $c", names, values), "X $c");
 }
 
+// Found by fuzzing: macros that feed each other double a line at every step.
+TEST(ScriptMacros, GrowthPastTheLineLimitIsAnError)
+{
+    std::vector<std::string> names = {"$a"};
+    std::vector<std::string> values = {std::string(MaxExpandedLineLength / 2, 'x')};
+    EXPECT_NO_THROW((void)ApplyMacros("X $a", names, values));
+    names.push_back("$b");
+    values.push_back(values[0]);
+    EXPECT_THROW((void)ApplyMacros("X $a $b", names, values), EQuorvaneError);
+}
+
 struct ConversionCase {
     const char* name;
     const char* text;

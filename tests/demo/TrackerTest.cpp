@@ -141,6 +141,8 @@ TEST(DemotrackFile, AbsurdHeadersAreErrorsNotAllocations)
     EXPECT_THROW(tracker.LoadDemotrackBytes(Demotrack(64, 1 << 20, {1, 2, 3}), "t"), EQuorvaneError);
     // Found by fuzzing: half a billion tracks of no rows.
     EXPECT_THROW(tracker.LoadDemotrackBytes(Demotrack(0x23E80000, 0, {}), "t"), EQuorvaneError);
+    // And no tracks of 1.6 billion rows each.
+    EXPECT_THROW(tracker.LoadDemotrackBytes(Demotrack(0, 0x64000000, {}), "t"), EQuorvaneError);
 }
 
 TEST(DemotrackFile, MissingFileCannotBeOpened)
