@@ -224,7 +224,7 @@ TTGAHeader ReadTGAHeader(TByteReader& reader)
     header.Skip(1);  // ID length: the ID field is not skipped, pixels start at 18
     out.colorMapType = header.U8();
     out.imageType = header.U8();
-    header.Skip(9);  // colour-map specification and origin
+    header.Skip(9);  // colour-map fields and origin
     out.width = header.U16();
     out.height = header.U16();
     out.bitsPerPixel = header.U8();

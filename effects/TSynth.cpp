@@ -107,7 +107,7 @@ void TSynth::Render(const TInputArray&)
 void TSynth::RenderScreenTexture()
 {
     SetRenderViewport(ScreenTextureSize);
-    bars_.Draw(barTexture_, std::span<const float>(Spectrum, TSpectrumBars::Columns), FrameTime);
+    bars_.Draw(barTexture_, std::span<const float>(Spectrum, TBarGraph::Columns), FrameTime);
     CopyToTexture(screenTexture_, ScreenTextureSize);
 }
 

@@ -11,7 +11,7 @@
 // constructor, so a GL context must be current; the 3DS reader's errors come
 // out of it. Reads no script parameters and no inputs. Owned by the demo.
 #include "demo/TSEffect.h"
-#include "effects/SpectrumBars.h"
+#include "effects/TBarGraph.h"
 #include "effects/TSynthCamera.h"
 #include "render/TEGL2CelshadeBrush.h"
 
@@ -61,5 +61,5 @@ private:
     int32_t screenTexture_ = 0;
     TLights lights_;
     TSynthCamera camera_;
-    TSpectrumBars bars_{ScreenBarStyle};
+    TBarGraph bars_{ScreenBarStyle};
 };

@@ -12,7 +12,7 @@ public:
     static constexpr int32_t TargetCount = 10;
 
     // Six draws r1..r6: eye ((r1 - r2) 400 - 30 t, 100 + 300 r3, (r4 - r5) 400),
-    // target number round(9 r6) + 1.
+    // target number 9 r6 rounded (ties to even) plus 1.
     void Jump(float seconds);
     // Between jumps, per frame of frameSeconds.
     void Drift(float seconds, float frameSeconds);

@@ -13,7 +13,7 @@
 // "blueflare.jpg". Leaves fog on, lighting off, face culling on and the
 // model-view turned for later drawing in the frame.
 #include "demo/TSEffect.h"
-#include "effects/SpectrumBars.h"
+#include "effects/TBarGraph.h"
 #include "render/CelShading.h"
 #include "render/TEGL2CelshadeBrush.h"
 
@@ -51,5 +51,5 @@ private:
     int32_t flareTexture_ = 0;
     int32_t screenTexture_ = 0;
     int32_t starTexture_ = 0;
-    TSpectrumBars bars_;
+    TBarGraph bars_;
 };

@@ -18,7 +18,7 @@ constexpr float LayoutHeight = 600.0f;
 
 std::span<const float> SpectrumBands()
 {
-    return {Spectrum, TSpectrumBars::Columns};
+    return {Spectrum, TBarGraph::Columns};
 }
 
 struct TCornerQuad {

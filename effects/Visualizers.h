@@ -9,28 +9,28 @@
 // None reads the script parameters. Constructors load their textures, so a GL
 // context must be current; the demo owns the effects.
 #include "demo/TSEffect.h"
-#include "effects/SpectrumBars.h"
+#include "effects/TBarGraph.h"
 
 class TVisualizer : public TSEffect {
 public:
     TVisualizer();
     void Render(const TInputArray& inputs) override;
-    [[nodiscard]] const TSpectrumBars& Bars() const { return bars_; }
+    [[nodiscard]] const TBarGraph& Bars() const { return bars_; }
 
 private:
     int32_t barTexture_ = 0;
-    TSpectrumBars bars_;
+    TBarGraph bars_;
 };
 
 class TVisualizer2 : public TSEffect {
 public:
     TVisualizer2();
     void Render(const TInputArray& inputs) override;
-    [[nodiscard]] const TSpectrumBars& Bars() const { return bars_; }
+    [[nodiscard]] const TBarGraph& Bars() const { return bars_; }
 
 private:
     int32_t barTexture_ = 0;
-    TSpectrumBars bars_;
+    TBarGraph bars_;
 };
 
 // Six rows, a marker capped at row 5, peaks falling at 10 per second, from

@@ -75,7 +75,7 @@ std::vector<uint8_t> TCanvas::ToBytes() const
 {
     std::vector<uint8_t> bytes(data_.size());
     for (size_t i = 0; i < data_.size(); ++i) {
-        bytes[i] = static_cast<uint8_t>(std::lround(std::clamp(data_[i], 0.0f, 1.0f) * 255.0f));
+        bytes[i] = static_cast<uint8_t>(std::nearbyint(std::clamp(data_[i], 0.0f, 1.0f) * 255.0f));
     }
     return bytes;
 }

@@ -2,7 +2,7 @@
 // The spectrum bar graph: eight slanted columns of squares, one per low
 // spectrum band, each with a red peak-hold marker that falls at a steady
 // rate. The synthesizer's screens, the visualizers and the credits room all
-// draw it, each with its own style and its own TSpectrumBars (the peaks are
+// draw it, each with its own style and its own TBarGraph (the peaks are
 // per effect and are kept across frames and across gaps in the timeline).
 //
 // Advance is plain arithmetic and needs no GL; Draw needs a current GL
@@ -16,7 +16,7 @@
 
 struct TBarGraphStyle {
     float gain = 0.0f;      // spectrum value -> peak units
-    int32_t rows = 0;       // squares per column, at most TSpectrumBars::MaxRows
+    int32_t rows = 0;       // squares per column, at most TBarGraph::MaxRows
     float levelCap = 0.0f;  // highest row the marker reaches
     float decayPerSecond = 0.0f;
     float originX = 0.0f;   // lower-left corner of the first square
@@ -37,13 +37,13 @@ struct TBarSquare {
     TColor4 colour;
 };
 
-class TSpectrumBars {
+class TBarGraph {
 public:
     static constexpr int32_t Columns = 8;
     static constexpr int32_t MaxRows = 8;
     static constexpr float SquareSize = 64.0f;
 
-    explicit TSpectrumBars(const TBarGraphStyle& style);
+    explicit TBarGraph(const TBarGraphStyle& style);
 
     // One frame: raises each peak to gain * spectrum[i], lays out the
     // column's squares, then lets the peak fall by decay * seconds. Returns
@@ -57,7 +57,7 @@ public:
     [[nodiscard]] float Peak(int32_t column) const { return peaks_[static_cast<size_t>(column)]; }
     [[nodiscard]] const TBarGraphStyle& Style() const { return style_; }
 
-    // The marker's row for a peak: round(peak) + 1, ties to even, capped. A
+    // The marker's row for a peak: the peak rounded (ties to even) plus 1, capped. A
     // peak below -1.5 puts it under row 0, so no square shows it.
     [[nodiscard]] static float MarkerLevel(float peak, float levelCap);
     // Opacity of the white square in a row for a band value: 20 s / row^2,

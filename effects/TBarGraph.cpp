@@ -1,4 +1,4 @@
-#include "effects/SpectrumBars.h"
+#include "effects/TBarGraph.h"
 
 #include "platform/Overlay2D.h"
 
@@ -17,18 +17,18 @@ constexpr float AlphaCut = 0.1f;
 constexpr TColor4 MarkerColour{1.0f, 0.0f, 0.0f, 1.0f};
 }  // namespace
 
-TSpectrumBars::TSpectrumBars(const TBarGraphStyle& style) : style_(style)
+TBarGraph::TBarGraph(const TBarGraphStyle& style) : style_(style)
 {
     style_.rows = std::clamp(style_.rows, 0, MaxRows);
 }
 
-float TSpectrumBars::MarkerLevel(float peak, float levelCap)
+float TBarGraph::MarkerLevel(float peak, float levelCap)
 {
     const float level = std::nearbyint(peak) + 1.0f;
     return level > levelCap ? levelCap : level;
 }
 
-float TSpectrumBars::RowAlpha(float bandValue, int32_t row)
+float TBarGraph::RowAlpha(float bandValue, int32_t row)
 {
     // Row 0 divides by zero: a sounding band shows it at full strength, a
     // silent one (0 / 0) not at all.
@@ -43,7 +43,7 @@ float TSpectrumBars::RowAlpha(float bandValue, int32_t row)
     return std::min(alpha, 1.0f);
 }
 
-void TSpectrumBars::LayoutColumn(int32_t column, float bandValue)
+void TBarGraph::LayoutColumn(int32_t column, float bandValue)
 {
     const float level = MarkerLevel(peaks_[static_cast<size_t>(column)], style_.levelCap);
     const float columnX = style_.originX + ColumnStep * static_cast<float>(column) +
@@ -63,7 +63,7 @@ void TSpectrumBars::LayoutColumn(int32_t column, float bandValue)
     }
 }
 
-std::span<const TBarSquare> TSpectrumBars::Advance(std::span<const float> spectrum, float seconds)
+std::span<const TBarSquare> TBarGraph::Advance(std::span<const float> spectrum, float seconds)
 {
     squareCount_ = 0;
     for (int32_t column = 0; column < Columns; ++column) {
@@ -77,7 +77,7 @@ std::span<const TBarSquare> TSpectrumBars::Advance(std::span<const float> spectr
     return {squares_.data(), squareCount_};
 }
 
-void TSpectrumBars::Draw(int32_t barTexture, std::span<const float> spectrum, float seconds)
+void TBarGraph::Draw(int32_t barTexture, std::span<const float> spectrum, float seconds)
 {
     const std::span<const TBarSquare> squares = Advance(spectrum, seconds);
     BeginOverlay();

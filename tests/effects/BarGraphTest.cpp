@@ -1,6 +1,6 @@
 #include "demo/SharedValues.h"
 #include "effects/EffectFixtures.h"
-#include "effects/SpectrumBars.h"
+#include "effects/TBarGraph.h"
 #include "effects/Visualizers.h"
 #include "platform/Music.h"
 #include "support/HeadlessGL.h"
@@ -21,9 +21,9 @@ struct ColumnCase {
     std::array<float, Rows> alpha;      // white squares' alpha per row (0: not drawn)
 };
 
-std::array<float, TSpectrumBars::Columns> Bands(float first)
+std::array<float, TBarGraph::Columns> Bands(float first)
 {
-    std::array<float, TSpectrumBars::Columns> bands{};
+    std::array<float, TBarGraph::Columns> bands{};
     bands[0] = first;
     return bands;
 }
@@ -33,7 +33,7 @@ class BarGraphColumn : public testing::TestWithParam<ColumnCase> {};
 TEST_P(BarGraphColumn, MarkerRowAndRowOpacities)
 {
     const ColumnCase& c = GetParam();
-    TSpectrumBars bars(ScreenBarStyle);
+    TBarGraph bars(ScreenBarStyle);
     std::optional<int> marker;
     std::array<float, Rows> alpha{};
     for (const TBarSquare& square : bars.Advance(Bands(c.band), 0.0f)) {
@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SpectrumBarGraph, OddColumnsStepTenUnitsLeft)
 {
-    TSpectrumBars bars(ScreenBarStyle);
+    TBarGraph bars(ScreenBarStyle);
     for (const TBarSquare& square : bars.Advance(Bands(0.0f), 0.0f)) {
         const float expected = 88.0f + 64.0f * static_cast<float>(square.column) - (square.column % 2 ? 10.0f : 0.0f) +
                                22.0f * static_cast<float>(square.row);
@@ -87,7 +87,7 @@ TEST(SpectrumBarGraph, OddColumnsStepTenUnitsLeft)
 // band shows stays on row 1.
 TEST(SpectrumBarPeaks, FallBelowZeroAfterSilence)
 {
-    TSpectrumBars bars(ScreenBarStyle);
+    TBarGraph bars(ScreenBarStyle);
     (void)bars.Advance(Bands(0.05f), 0.1f);
     EXPECT_NEAR(bars.Peak(0), 0.7f, 1e-6f);
     for (int frame = 0; frame < 10; ++frame) {
@@ -110,14 +110,14 @@ TEST(SpectrumBarPeaks, FallBelowZeroAfterSilence)
 // Reached only by a negative band value, which a magnitude spectrum never has.
 TEST(SpectrumBarPeaks, MarkerPassesRowZeroOnItsWayDown)
 {
-    EXPECT_EQ(TSpectrumBars::MarkerLevel(-1.0f, 7.0f), 0.0f);
-    EXPECT_EQ(TSpectrumBars::MarkerLevel(-2.0f, 7.0f), -1.0f);
+    EXPECT_EQ(TBarGraph::MarkerLevel(-1.0f, 7.0f), 0.0f);
+    EXPECT_EQ(TBarGraph::MarkerLevel(-2.0f, 7.0f), -1.0f);
 }
 
 TEST(CornerBarGraph, NeverDrawsAboveRowFive)
 {
-    TSpectrumBars bars(CornerBarStyle);
-    std::array<float, TSpectrumBars::Columns> loud{};
+    TBarGraph bars(CornerBarStyle);
+    std::array<float, TBarGraph::Columns> loud{};
     loud.fill(10.0f);
     const auto squares = bars.Advance(loud, 0.0f);
     EXPECT_EQ(squares.size(), 8u * 6u);
