@@ -68,13 +68,16 @@ TModelFile MakeTorusModel()
 
 TModelFile MakeBlockModel()
 {
-    // A 12-unit block whose edges are notched one unit deep: every crease is
-    // a right angle, so the crease-edge pass outlines all of them.
-    TVoxelGrid grid(12, 12, 12, {-6.0f, -6.0f, -6.0f}, 1.0f);
-    for (int k = 0; k < 12; ++k) {
-        for (int j = 0; j < 12; ++j) {
-            for (int i = 0; i < 12; ++i) {
-                const int outer = (i == 0 || i == 11) + (j == 0 || j == 11) + (k == 0 || k == 11);
+    // A 10-unit block whose edges are notched one unit deep: every crease is
+    // a right angle, so the crease-edge pass outlines all of them. It stands
+    // 7 units off the origin towards -x: the rubber scene draws it four times
+    // larger (x from -48 to -8), clear of its camera, which never goes below
+    // x = -3; the block room's camera, circling the origin, only grazes it.
+    TVoxelGrid grid(10, 10, 10, {-12.0f, -5.0f, -5.0f}, 1.0f);
+    for (int k = 0; k < 10; ++k) {
+        for (int j = 0; j < 10; ++j) {
+            for (int i = 0; i < 10; ++i) {
+                const int outer = (i == 0 || i == 9) + (j == 0 || j == 9) + (k == 0 || k == 9);
                 grid.Set(i, j, k, outer < 2);
             }
         }
