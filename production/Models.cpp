@@ -61,9 +61,11 @@ TModelFile MakeCylinderModel()
 
 TModelFile MakeTorusModel()
 {
-    // Neighbouring vertices lie 1.6 to 4.2 units apart: the rubber's springs
-    // (pairs closer than 5) then hold each ring and its diagonals together.
-    return {"torus.3ds", {MakeTorus(10.0f, 4.0f, 24, 12).ToMesh3DS("torus")}};
+    // The rubber springs every pair closer than 5 units. A tube under 5
+    // units across gets springs straight through it, so it keeps its round
+    // section, and rings 2 units apart tie each ring to the next two on each
+    // side, which stiffens the hoop against bending.
+    return {"torus.3ds", {MakeTorus(9.0f, 2.3f, 28, 12).ToMesh3DS("torus")}};
 }
 
 TModelFile MakeBlockModel()
