@@ -90,16 +90,19 @@ TModelFile MakeBlockModel()
 TModelFile MakeArmModel()
 {
     // Starts two units out: the bend weights divide by the distance from the
-    // origin, and vertices closer than one unit would overshoot.
-    std::vector<TProfilePoint> profile{{0.0f, 2.0f}, {5.5f, 2.4f}, {7.0f, 4.5f}};
+    // origin, and vertices closer than one unit would overshoot. The arms
+    // are seen from 300 units and more, past a band of flares 1000 units
+    // long, so each is 130 units long and 24 across at the root: the fan of
+    // sixty then reads as a flower of thick petals, not a ring of spokes.
+    std::vector<TProfilePoint> profile{{0.0f, 2.0f}, {9.0f, 2.5f}, {12.0f, 6.0f}};
     for (int k = 1; k <= 20; ++k) {
         const float f = static_cast<float>(k) / 20.0f;
-        profile.push_back({7.0f * (1.0f - 0.85f * f), 4.5f + 65.0f * f});
+        profile.push_back({12.0f * (1.0f - 0.8f * f), 6.0f + 120.0f * f});
     }
-    profile.push_back({0.0f, 71.5f});
+    profile.push_back({0.0f, 130.0f});
     TMeshBuilder arm = MakeLathe(profile, 12);
     // A sideways curve, so the mirrored fan differs from the first one.
-    arm.Transform([](const Vec3& p) { return Vec3{p.x + 0.004f * p.y * p.y, p.y, p.z}; });
+    arm.Transform([](const Vec3& p) { return Vec3{p.x + 0.0022f * p.y * p.y, p.y, p.z}; });
     return {"arm.3ds", {arm.ToMesh3DS("arm")}};
 }
 
