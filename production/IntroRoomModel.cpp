@@ -1,8 +1,8 @@
 // The intro's model: mesh 0 the room of the first two flights, meshes 1 to 8
 // the objects that move with the music, mesh 9 the room of the third flight.
 // The camera circles the origin about 45 units out and looks towards
-// (-52..10, 0, -52..-64), so both rooms hold that ball and the objects stand
-// in a row around the look-at points.
+// (-52..41, 0, -52..-64); the objects stand in a row around the first
+// look-at points.
 #include "production/Models.h"
 #include "production/Shapes.h"
 #include "production/VoxelGrid.h"
@@ -10,41 +10,46 @@
 #include <array>
 
 namespace {
-constexpr float kCell = 10.0f;
+constexpr float kCell = 5.0f;
 
+// The fog is linear from the eye to 70 units, so a wall shows white only
+// when it is well inside that: both rooms hug the camera's paths (x -52..43,
+// y -16..41, z -43..27) by 8 to 40 units, and the objects' row stands in
+// front of a near back wall that lights up behind their outlines.
 TVoxelGrid SolidRoomBlock()
 {
-    TVoxelGrid grid(26, 13, 26, {-130.0f, -60.0f, -140.0f}, kCell);
-    grid.Fill({-130, -60, -140}, {130, 70, 120}, true);
+    TVoxelGrid grid(34, 20, 36, {-100.0f, -40.0f, -100.0f}, kCell);
+    grid.Fill({-100, -40, -100}, {70, 60, 80}, true);
     return grid;
 }
 
 TMeshBuilder MakeFirstRoom()
 {
     TVoxelGrid grid = SolidRoomBlock();
-    grid.Fill({-90, -50, -120}, {90, 60, 80}, false);
-    // Pillars outside the camera's ball, a raised floor at the back and two
-    // beams under the ceiling give the fog something to reveal.
-    for (const float x : {-70.0f, 70.0f}) {
-        for (const float z : {-100.0f, 0.0f, 60.0f}) {
-            grid.Fill({x - 10, -50, z - 10}, {x + 10, 60, z + 10}, true);
+    grid.Fill({-90, -30, -80}, {60, 50, 40}, false);
+    // Corner pillars, a step along the back wall and ribs under the ceiling
+    // give the fog edges to reveal, all out of the camera's way.
+    for (const float x : {-80.0f, 50.0f}) {
+        for (const float z : {-70.0f, 30.0f}) {
+            grid.Fill({x - 10, -30, z - 10}, {x + 10, 50, z + 10}, true);
         }
     }
-    grid.Fill({-90, -50, -120}, {90, -40, -90}, true);
-    grid.Fill({-90, 50, -40}, {90, 60, -30}, true);
-    grid.Fill({-90, 50, 30}, {90, 60, 40}, true);
+    grid.Fill({-90, -30, -80}, {60, -20, -70}, true);
+    for (const float z : {-60.0f, -20.0f, 20.0f}) {
+        grid.Fill({-90, 45, z - 5}, {60, 50, z + 5}, true);
+    }
     return grid.Surface(true);
 }
 
 TMeshBuilder MakeSecondRoom()
 {
     TVoxelGrid grid = SolidRoomBlock();
-    grid.Fill({-60, -50, -60}, {60, 60, 60}, false);     // the rotunda round the camera
-    grid.Fill({-120, -50, -90}, {120, 40, -30}, false);  // the gallery of the objects
-    grid.Fill({-20, -50, -130}, {20, 60, 110}, false);   // the long corridor
-    grid.Fill({-10, -50, -10}, {10, -30, 10}, true);     // a plinth in the middle
-    for (const float x : {-110.0f, -70.0f, 70.0f, 110.0f}) {
-        grid.Fill({x - 5, -50, -90}, {x + 5, 40, -80}, true);
+    grid.Fill({-70, -25, -45}, {30, 50, 35}, false);     // the hall round the camera
+    grid.Fill({-90, -25, -75}, {30, 35, -40}, false);    // the gallery of the objects
+    grid.Fill({-20, -25, -100}, {10, 45, 80}, false);    // the long corridor
+    grid.Fill({-30, -25, -10}, {-10, -15, 10}, true);    // a plinth in the middle
+    for (const float x : {-85.0f, -45.0f, 25.0f}) {
+        grid.Fill({x - 5, -25, -75}, {x + 5, 35, -65}, true);
     }
     return grid.Surface(true);
 }

@@ -61,20 +61,25 @@ TModelFile MakeCylinderModel()
 
 TModelFile MakeTorusModel()
 {
-    // Neighbouring vertices lie 1.6 to 4.2 units apart: the rubber's springs
-    // (pairs closer than 5) then hold each ring and its diagonals together.
-    return {"torus.3ds", {MakeTorus(10.0f, 4.0f, 24, 12).ToMesh3DS("torus")}};
+    // The rubber springs every pair closer than 5 units. A tube under 5
+    // units across gets springs straight through it, so it keeps its round
+    // section, and rings 2 units apart tie each ring to the next two on each
+    // side, which stiffens the hoop against bending.
+    return {"torus.3ds", {MakeTorus(9.0f, 2.3f, 28, 12).ToMesh3DS("torus")}};
 }
 
 TModelFile MakeBlockModel()
 {
-    // A 12-unit block whose edges are notched one unit deep: every crease is
-    // a right angle, so the crease-edge pass outlines all of them.
-    TVoxelGrid grid(12, 12, 12, {-6.0f, -6.0f, -6.0f}, 1.0f);
-    for (int k = 0; k < 12; ++k) {
-        for (int j = 0; j < 12; ++j) {
-            for (int i = 0; i < 12; ++i) {
-                const int outer = (i == 0 || i == 11) + (j == 0 || j == 11) + (k == 0 || k == 11);
+    // A 10-unit block whose edges are notched one unit deep: every crease is
+    // a right angle, so the crease-edge pass outlines all of them. It stands
+    // 7 units off the origin towards -x: the rubber scene draws it four times
+    // larger (x from -48 to -8), clear of its camera, which never goes below
+    // x = -3; the block room's camera, circling the origin, only grazes it.
+    TVoxelGrid grid(10, 10, 10, {-12.0f, -5.0f, -5.0f}, 1.0f);
+    for (int k = 0; k < 10; ++k) {
+        for (int j = 0; j < 10; ++j) {
+            for (int i = 0; i < 10; ++i) {
+                const int outer = (i == 0 || i == 9) + (j == 0 || j == 9) + (k == 0 || k == 9);
                 grid.Set(i, j, k, outer < 2);
             }
         }
@@ -85,16 +90,19 @@ TModelFile MakeBlockModel()
 TModelFile MakeArmModel()
 {
     // Starts two units out: the bend weights divide by the distance from the
-    // origin, and vertices closer than one unit would overshoot.
-    std::vector<TProfilePoint> profile{{0.0f, 2.0f}, {5.5f, 2.4f}, {7.0f, 4.5f}};
+    // origin, and vertices closer than one unit would overshoot. The arms
+    // are seen from 300 units and more, past a band of flares 1000 units
+    // long, so each is 130 units long and 24 across at the root: the fan of
+    // sixty then reads as a flower of thick petals, not a ring of spokes.
+    std::vector<TProfilePoint> profile{{0.0f, 2.0f}, {9.0f, 2.5f}, {12.0f, 6.0f}};
     for (int k = 1; k <= 20; ++k) {
         const float f = static_cast<float>(k) / 20.0f;
-        profile.push_back({7.0f * (1.0f - 0.85f * f), 4.5f + 65.0f * f});
+        profile.push_back({12.0f * (1.0f - 0.8f * f), 6.0f + 120.0f * f});
     }
-    profile.push_back({0.0f, 71.5f});
+    profile.push_back({0.0f, 130.0f});
     TMeshBuilder arm = MakeLathe(profile, 12);
     // A sideways curve, so the mirrored fan differs from the first one.
-    arm.Transform([](const Vec3& p) { return Vec3{p.x + 0.004f * p.y * p.y, p.y, p.z}; });
+    arm.Transform([](const Vec3& p) { return Vec3{p.x + 0.0022f * p.y * p.y, p.y, p.z}; });
     return {"arm.3ds", {arm.ToMesh3DS("arm")}};
 }
 

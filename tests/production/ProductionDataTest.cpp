@@ -143,6 +143,28 @@ TEST(ProductionData, TorusSuitsTheRubberBody)
 }
 
 // The arm bends with weights of one over the distance from the origin.
+// The rubber scene draws the block four times larger while its camera
+// circles (32 +- 35, 8 +- 20, +-25) for a whole four-pattern entry: the eye
+// must never come inside the block or within 2 units of it.
+TEST(ProductionData, RubberCameraStaysOutsideTheBlock)
+{
+    TPoint3DS low{1e9f, 1e9f, 1e9f};
+    TPoint3DS high{-1e9f, -1e9f, -1e9f};
+    for (const TPoint3DS& p : VerticesOf("firkanta.3ds")) {
+        low = {std::min(low.x, 4.0f * p.x), std::min(low.y, 4.0f * p.y), std::min(low.z, 4.0f * p.z)};
+        high = {std::max(high.x, 4.0f * p.x), std::max(high.y, 4.0f * p.y), std::max(high.z, 4.0f * p.z)};
+    }
+    constexpr float margin = 2.0f;
+    for (int step = 0; step <= 2700; ++step) {
+        const float t = 0.01f * static_cast<float>(step);
+        const TPoint3DS eye{35.0f * std::sin(0.5f * t) + 32.0f, 20.0f * std::sin(0.7f * t) + 8.0f,
+                            25.0f * std::cos(0.65f * t)};
+        const bool inside = eye.x > low.x - margin && eye.x < high.x + margin && eye.y > low.y - margin &&
+                            eye.y < high.y + margin && eye.z > low.z - margin && eye.z < high.z + margin;
+        ASSERT_FALSE(inside) << "t = " << t;
+    }
+}
+
 TEST(ProductionData, ArmKeepsAwayFromTheOrigin)
 {
     for (const TPoint3DS& p : VerticesOf("arm.3ds")) {
