@@ -253,8 +253,12 @@ TEST_F(MusicTest, PositionHoldsAtTheEndOfTheFile)
     ASSERT_NE(stream, 0u);
     PlayMusic(stream);
     SetMusicPosition(stream, 2.8f);
-    SleepSeconds(0.4);
-    const float atEnd = MusicPosition(stream);
+    // 0.2 s of playing reaches the end; a loaded machine may take longer.
+    float atEnd = MusicPosition(stream);
+    for (int wait = 0; wait < 100 && atEnd < 3.0f - 1e-4f; ++wait) {
+        SleepSeconds(0.05);
+        atEnd = MusicPosition(stream);
+    }
     EXPECT_NEAR(atEnd, 3.0f, 1e-4f);
     SleepSeconds(0.1);
     EXPECT_EQ(MusicPosition(stream), atEnd);
