@@ -4,6 +4,7 @@
 #include "assets/File3DS.h"
 #include "assets/Utils3DS.h"
 #include "assets/Writer3DS.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -249,7 +250,8 @@ void WriteFile(const std::string& path, const Bytes& bytes)
 
 TEST(FileOpening, FileOnDiskReadsAndNamesItselfInErrors)
 {
-    const std::string path = testing::TempDir() + "file3ds_test.3ds";
+    const TTempDir dir;
+    const std::string path = dir.File("file3ds_test.3ds");
     WriteFile(path, TWriter3DS().AddMesh(Square("Disk")).Build());
     EXPECT_EQ(TFile3DS::Open(path)->ObjectList().MeshByIndex(0)->name, "Disk");
     TChunkWriter3DS w;

@@ -1,4 +1,5 @@
 #pragma once
+#include "support/TempDir.h"
 // Picture files made on the spot for texture tests and benchmarks: BMP and
 // TGA byte builders, a JPG encoder on libjpeg and a temporary directory.
 // Header-only so the benchmarks can share it without linking the tests.
@@ -125,36 +126,7 @@ inline std::vector<uint8_t> TwoBands(int width, int height, std::array<uint8_t, 
     return pixels;
 }
 
-// A fresh directory under the system temp dir, removed with its files.
-class TTempDir {
-public:
-    TTempDir()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qvtex-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr) {
-            path_ = pattern;
-        }
-    }
-    ~TTempDir()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TTempDir(const TTempDir&) = delete;
-    TTempDir& operator=(const TTempDir&) = delete;
+using ::TTempDir;
 
-    [[nodiscard]] std::string Path(const std::string& name) const { return (path_ / name).string(); }
-
-    std::string Write(const std::string& name, std::span<const std::byte> bytes) const
-    {
-        const std::string file = Path(name);
-        std::ofstream out(file, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        return file;
-    }
-
-private:
-    std::filesystem::path path_;
-};
 
 }  // namespace fixtures

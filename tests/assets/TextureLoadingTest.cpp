@@ -72,9 +72,9 @@ using TextureLoaders = TextureGLTest;
 
 TEST_F(TextureLoaders, MissingFilesShowEachLoadersMessageAndLeaveTheIdAlone)
 {
-    const std::string bmp = dir.Path("none.bmp");
-    const std::string jpg = dir.Path("none.jpg");
-    const std::string tga = dir.Path("none.tga");
+    const std::string bmp = dir.File("none.bmp");
+    const std::string jpg = dir.File("none.jpg");
+    const std::string tga = dir.File("none.tga");
     int32_t id = kUntouched;
     EXPECT_FALSE(LoadBMPTexture(bmp, id));
     EXPECT_FALSE(LoadJPGTexture(jpg, id));

@@ -58,7 +58,7 @@ using TextureRegistryFailure = TextureGLTest;
 
 TEST_F(TextureRegistryFailure, MissingFileIsRetriedAndRegisteredEachTime)
 {
-    const std::string path = dir.Path("missing.jpg");
+    const std::string path = dir.File("missing.jpg");
     EXPECT_EQ(LoadTexture(path), NoTexture);
     EXPECT_EQ(LoadTexture(path), NoTexture);
     EXPECT_EQ(messages.size(), 2u);
@@ -104,7 +104,7 @@ TEST_F(AlphaTexture, IsNewOnEveryCallAndNotRegistered)
 TEST_F(AlphaTexture, EitherFileFailingGivesNoTexture)
 {
     const std::string colour = WriteJPG("ring-c.jpg");
-    EXPECT_EQ(LoadAlphaTexture(colour, dir.Path("gone.jpg")), NoTexture);
+    EXPECT_EQ(LoadAlphaTexture(colour, dir.File("gone.jpg")), NoTexture);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].second, "Couldn't load JPG - \"" + dir.Path("gone.jpg") + "\"");
+    EXPECT_EQ(messages[0].second, "Couldn't load JPG - \"" + dir.File("gone.jpg") + "\"");
 }

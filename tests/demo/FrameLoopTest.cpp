@@ -2,6 +2,7 @@
 #include "demo/TSDemo.h"
 #include "support/FakeHost.h"
 #include "support/MessageCapture.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +12,14 @@
 namespace {
 // Writes a demotrack of `tracks` tracks of `rows` rows, all zero but `events`
 // (track, row, value).
-std::string WriteDemotrack(int32_t tracks, int32_t rows, const std::vector<std::array<int, 3>>& events)
+std::string WriteDemotrack(const TTempDir& dir, int32_t tracks, int32_t rows,
+                           const std::vector<std::array<int, 3>>& events)
 {
     std::vector<uint8_t> data(static_cast<size_t>(tracks) * rows, 0);
     for (const auto& [track, row, value] : events) {
         data[static_cast<size_t>(track) * rows + row] = static_cast<uint8_t>(value);
     }
-    const std::string path = testing::TempDir() + "frameloop.trk";
+    const std::string path = dir.File("frameloop.trk");
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(&tracks), 4);
     out.write(reinterpret_cast<const char*>(&rows), 4);
@@ -29,11 +31,12 @@ struct FrameLoop : testing::Test {
     TFakeHost host;
     TSDemo demo{host};
     TMessageCapture boxes;
+    TTempDir dir;
 
     // bpm 120: a row lasts 0.125 s.
     void Start(const std::string& body, const std::vector<std::array<int, 3>>& events = {}, int rows = 256)
     {
-        demo.ExecuteScriptText("INIT\nTRACKER " + WriteDemotrack(8, rows, events) + "\nBPM 120\n" + body);
+        demo.ExecuteScriptText("INIT\nTRACKER " + WriteDemotrack(dir, 8, rows, events) + "\nBPM 120\n" + body);
         demo.FinishStartUp();
     }
     void FrameAtRow(int row, float offset = 0.0f)

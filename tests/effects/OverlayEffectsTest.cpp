@@ -31,7 +31,7 @@ protected:
 TEST_P(VignetteCorners, SizeFollowsInputZero)
 {
     const CornerCase& c = GetParam();
-    const TWorkingDir here(dir_.Path(""));
+    const TWorkingDir here(dir_.File(""));
     TCorners effect;
     TInputArray inputs{};
     inputs[0] = c.input0;

@@ -49,10 +49,10 @@ struct SynthScene : testing::Test {
         for (int i = 0; i < TSynth::ModelMeshCount; ++i) {
             model.AddMesh(Box("part" + std::to_string(i), static_cast<float>(i * 20 - 140), 0, 40, 8));
         }
-        WriteFile(dir.Path("synth2.3ds"), model.Build());
-        WriteFile(dir.Path("synthskjermer.3ds"),
+        WriteFile(dir.File("synth2.3ds"), model.Build());
+        WriteFile(dir.File("synthskjermer.3ds"),
                   TWriter3DS().AddMesh(Box("screen0", -60, 0, 80, 20)).AddMesh(Box("screen1", 60, 0, 80, 20)).Build());
-        const TWorkingDir here(dir.Path(""));
+        const TWorkingDir here(dir.File(""));
         synth = std::make_unique<TSynth>();
         std::fill(std::begin(Spectrum), std::end(Spectrum), 0.0f);
         BarTime = 1.0f;

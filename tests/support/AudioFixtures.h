@@ -1,23 +1,10 @@
 #pragma once
 // Music files for tests, written with libsndfile into a temporary folder
 // that is removed with the fixture object.
+#include "support/TempDir.h"
+
 #include <filesystem>
 #include <string>
-
-// A folder of its own under the system's temporary directory.
-class TTempDir {
-public:
-    TTempDir();
-    ~TTempDir();
-    TTempDir(const TTempDir&) = delete;
-    TTempDir& operator=(const TTempDir&) = delete;
-
-    [[nodiscard]] const std::filesystem::path& Path() const { return path_; }
-    [[nodiscard]] std::string File(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
-};
 
 struct TToneSpec {
     int format = 0;            // libsndfile SF_FORMAT_* major | minor
