@@ -1,5 +1,8 @@
 #include "platform/MusicDecoder.h"
 
+#include "platform/ByteReader.h"
+#include "platform/FileBytes.h"
+
 #include <sndfile.h>
 
 #include <algorithm>
@@ -119,8 +122,35 @@ sf_count_t MemoryTell(void* user)
 
 }  // namespace
 
+std::string WavChunkProblem(std::span<const std::byte> bytes)
+{
+    const auto text = [&](size_t at) { return std::string(reinterpret_cast<const char*>(bytes.data()) + at, 4); };
+    if (bytes.size() < 12 || text(0) != "RIFF" || text(8) != "WAVE") {
+        return {};
+    }
+    TByteReader reader(bytes);
+    reader.Seek(12);
+    while (reader.Remaining() >= 8) {
+        const std::string id = text(reader.Position());
+        reader.Skip(4);
+        const uint32_t size = reader.U32();
+        // Sound data cut short still plays; any other chunk that claims more
+        // than the file holds sends the decoder into a long loop.
+        if (size > reader.Remaining()) {
+            return id == "data" ? std::string{} : "chunk '" + id + "' runs past the end of the file";
+        }
+        reader.Skip(std::min<size_t>(size + (size & 1u), reader.Remaining()));
+    }
+    return {};
+}
+
 TMusicDecodeResult DecodeMusicFile(const std::string& path)
 {
+    if (const auto bytes = ReadFileBytes(path)) {
+        if (std::string problem = WavChunkProblem(*bytes); !problem.empty()) {
+            return Failure("Malformed WAV file: " + problem);
+        }
+    }
     SF_INFO info {};
     const TSndFile file(sf_open(path.c_str(), SFM_READ, &info));
     if (!file) {
@@ -131,6 +161,9 @@ TMusicDecodeResult DecodeMusicFile(const std::string& path)
 
 TMusicDecodeResult DecodeMusicBytes(std::span<const std::byte> bytes)
 {
+    if (std::string problem = WavChunkProblem(bytes); !problem.empty()) {
+        return Failure("Malformed WAV file: " + problem);
+    }
     SF_VIRTUAL_IO io {MemoryLength, MemorySeek, MemoryRead, MemoryWrite, MemoryTell};
     TMemoryFile memory {bytes, 0};
     SF_INFO info {};

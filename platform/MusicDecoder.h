@@ -33,6 +33,11 @@ struct TMusicDecodeResult {
     [[nodiscard]] bool Ok() const { return error.empty(); }
 };
 
+// What is wrong with the chunk list of a RIFF WAVE file, or empty when it is
+// sound (or not a WAVE file). Checked before decoding: the decoder loops for
+// minutes over a chunk that claims far more than the file holds.
+[[nodiscard]] std::string WavChunkProblem(std::span<const std::byte> bytes);
+
 // Decodes the file at path; libsndfile opens and reads it itself.
 [[nodiscard]] TMusicDecodeResult DecodeMusicFile(const std::string& path);
 

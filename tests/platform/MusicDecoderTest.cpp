@@ -183,4 +183,20 @@ TEST(MusicDecoderHostile, AbsurdLengthClaimKeepsOnlyWhatIsThere)
     EXPECT_LT(decoded.music.samples.capacity(), size_t {1} << 20);
 }
 
+// Found by fuzzing: a LIST chunk claiming four gigabytes in a 129-byte file
+// kept the decoder busy for minutes. The chunk list is checked first.
+TEST(MusicDecoderHostile, ChunkRunningPastTheFileIsRefusedAtOnce)
+{
+    std::vector<std::byte> bytes = WavHeader(8);
+    bytes.resize(44 - 8);  // keep RIFF, WAVE and fmt; drop the data chunk
+    for (const char c : std::string("LIST\x1a\xff\xff\xff")) {
+        bytes.push_back(static_cast<std::byte>(c));
+    }
+    bytes.resize(bytes.size() + 80, std::byte {0xff});
+    const TMusicDecodeResult decoded = DecodeMusicBytes(bytes);
+    EXPECT_FALSE(decoded.Ok());
+    EXPECT_EQ(decoded.error, "Malformed WAV file: chunk 'LIST' runs past the end of the file");
+    EXPECT_EQ(WavChunkProblem(WavHeader(8)), "");
+}
+
 }  // namespace
