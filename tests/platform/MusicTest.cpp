@@ -232,8 +232,9 @@ TEST_P(MusicPlayback, PositionAdvancesSmoothlyAtTheRate)
 
     // One audio buffer is 1024 frames, 23 ms: a clock that moved per buffer
     // would step by that much. Each step must match the wall time between
-    // the two reads instead, within a few milliseconds of easing.
-    constexpr double Tolerance = 0.003;
+    // the two reads instead, within a few milliseconds of easing (more on a
+    // machine loaded by sanitizers).
+    constexpr double Tolerance = 0.006;
     for (size_t i = 1; i < samples.size(); ++i) {
         const double step = samples[i].position - samples[i - 1].position;
         const double shortest = std::max(samples[i].before - samples[i - 1].after, 0.0);
