@@ -32,36 +32,59 @@ TMatrix3DS ReadMatrix(TChunkReader3DS& r)
     return m;
 }
 
+// A 16-bit count, then that many items of itemBytes each, all inside the
+// chunk (checked before anything is allocated).
+template <typename T, typename ReadOne>
+std::vector<T> ReadCounted(TChunkReader3DS& r, size_t itemBytes, ReadOne readOne)
+{
+    std::vector<T> items(r.Count(itemBytes));
+    for (T& item : items) {
+        item = readOne(r);
+    }
+    return items;
+}
+
+TFace3DS ReadFace(TChunkReader3DS& r)
+{
+    TFace3DS f;
+    f.v1 = r.U16();
+    f.v2 = r.U16();
+    f.v3 = r.U16();
+    f.flag = r.U16();
+    return f;
+}
+
+TTexVert3DS ReadTexVert(TChunkReader3DS& r)
+{
+    TTexVert3DS t;
+    t.u = r.F32();
+    t.v = r.F32();
+    return t;
+}
+
+uint16_t ReadU16(TChunkReader3DS& r)
+{
+    return r.U16();
+}
+
 TPointData3DS ReadPoints(TChunkReader3DS& r)
 {
     TPointData3DS data;
-    data.points.resize(r.Count(12));
-    for (TPoint3DS& p : data.points) {
-        p = ReadPoint(r);
-    }
+    data.points = ReadCounted<TPoint3DS>(r, 12, ReadPoint);
     return data;
 }
 
 TPointFlagData3DS ReadPointFlags(TChunkReader3DS& r)
 {
     TPointFlagData3DS data;
-    data.flags.resize(r.Count(2));
-    for (uint16_t& flag : data.flags) {
-        flag = r.U16();
-    }
+    data.flags = ReadCounted<uint16_t>(r, 2, ReadU16);
     return data;
 }
 
 TFaceData3DS ReadFaces(TChunkReader3DS& r)
 {
     TFaceData3DS data;
-    data.faces.resize(r.Count(8));
-    for (TFace3DS& f : data.faces) {
-        f.v1 = r.U16();
-        f.v2 = r.U16();
-        f.v3 = r.U16();
-        f.flag = r.U16();
-    }
+    data.faces = ReadCounted<TFace3DS>(r, 8, ReadFace);
     return data;
 }
 
@@ -69,21 +92,14 @@ TObjMat3DS ReadMaterialGroup(TChunkReader3DS& r)
 {
     TObjMat3DS group;
     group.name = r.String();
-    group.faces.resize(r.Count(2));
-    for (uint16_t& face : group.faces) {
-        face = r.U16();
-    }
+    group.faces = ReadCounted<uint16_t>(r, 2, ReadU16);
     return group;
 }
 
 TTexVertData3DS ReadTexVerts(TChunkReader3DS& r)
 {
     TTexVertData3DS data;
-    data.texVerts.resize(r.Count(8));
-    for (TTexVert3DS& t : data.texVerts) {
-        t.u = r.F32();
-        t.v = r.F32();
-    }
+    data.texVerts = ReadCounted<TTexVert3DS>(r, 8, ReadTexVert);
     return data;
 }
 
