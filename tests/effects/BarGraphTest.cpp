@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
     SpectrumBarGraph, BarGraphColumn,
     testing::Values(
         // Silence: no white squares at all (row 0's 0/0 draws nothing), marker
-        // at round(0) + 1.
+        // at 0 rounded, plus 1.
         ColumnCase{"Silent", 0.0f, 1, {0, 0, 0, 0, 0, 0, 0, 0}},
         // Peak 1 puts the marker on row 2; 20 s / j^2 = 1, 1/4, 1/9, then 1/16 is cut.
         ColumnCase{"Quiet", 0.05f, 2, {1, 1, 0, 1.0f / 9.0f, 0, 0, 0, 0}},
