@@ -98,21 +98,9 @@ TCorners::TCorners() : cornerTexture_(LoadAlphaTexture("black.jpg", "corner.jpga
 void TCorners::Render(const TInputArray& inputs)
 {
     const float size = CornerSize(inputs[0]);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_TEXTURE_2D);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(cornerTexture_));
-    glEnable(GL_COLOR_MATERIAL);
-    BlendAlpha();
-    BeginOrtho();
+    BeginAlphaTexturedOverlay(cornerTexture_);
     for (const TCornerQuad& quad : CornerQuads) {
         DrawCornerQuad(quad, size);
     }
-    EndOrtho();
-    glDisable(GL_BLEND);
-    glEnable(GL_LIGHTING);
-    glEnable(GL_DEPTH_TEST);
-    glDisable(GL_COLOR_MATERIAL);
-    SetDefaultMaterial();
+    EndAlphaTexturedOverlay();
 }

@@ -71,7 +71,7 @@ void FillRect(const TColor4& colour, float x, float y, float width, float height
     glPopAttrib();
 }
 
-void DrawTexture(int32_t texture, float x, float y, float width, float height)
+void BeginAlphaTexturedOverlay(int32_t texture)
 {
     glDisable(GL_LIGHTING);
     glDisable(GL_DEPTH_TEST);
@@ -82,14 +82,24 @@ void DrawTexture(int32_t texture, float x, float y, float width, float height)
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     BeginOrtho();
-    // The inset keeps linear filtering from wrapping the far edge in.
-    Quad(x, y, width, height, 0.0001f, 0.9999f);
+}
+
+void EndAlphaTexturedOverlay()
+{
     EndOrtho();
     glDisable(GL_BLEND);
     glEnable(GL_LIGHTING);
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_COLOR_MATERIAL);
     SetDefaultMaterial();
+}
+
+void DrawTexture(int32_t texture, float x, float y, float width, float height)
+{
+    BeginAlphaTexturedOverlay(texture);
+    // The inset keeps linear filtering from wrapping the far edge in.
+    Quad(x, y, width, height, 0.0001f, 0.9999f);
+    EndAlphaTexturedOverlay();
 }
 
 void DrawTextureAdditive(int32_t texture, const TColor4& colour, float x, float y, float width, float height)

@@ -22,6 +22,11 @@ void FillRect(const TColor4& colour, float x, float y, float width, float height
 // Alpha-blended textured rectangle; texturing stays on, blending off, lighting
 // and depth test on, default material.
 void DrawTexture(int32_t texture, float x, float y, float width, float height);
+// The state DrawTexture draws in, for callers with quads of their own:
+// texturing with white, colour material, alpha blending, window pixels. End
+// leaves what DrawTexture leaves.
+void BeginAlphaTexturedOverlay(int32_t texture);
+void EndAlphaTexturedOverlay();
 // Additive textured rectangle in a colour; blending off, lighting and depth on.
 void DrawTextureAdditive(int32_t texture, const TColor4& colour, float x, float y, float width, float height);
 // Rectangle with texture coordinates 0..1 in the caller's texture, colour and
