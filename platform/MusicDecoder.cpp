@@ -146,11 +146,11 @@ std::string WavChunkProblem(std::span<const std::byte> bytes)
 
 TMusicDecodeResult DecodeMusicFile(const std::string& path)
 {
+    // The bytes are in memory anyway for the chunk check: decode them there.
     if (const auto bytes = ReadFileBytes(path)) {
-        if (std::string problem = WavChunkProblem(*bytes); !problem.empty()) {
-            return Failure("Malformed WAV file: " + problem);
-        }
+        return DecodeMusicBytes(*bytes);
     }
+    // A file that cannot be read: libsndfile says why.
     SF_INFO info {};
     const TSndFile file(sf_open(path.c_str(), SFM_READ, &info));
     if (!file) {
