@@ -33,6 +33,8 @@ constexpr const char* Usage =
     "  --benchmark         render offline as fast as possible and print, for each\n"
     "                      timeline entry, frames, mean and 95th-percentile frame\n"
     "                      time (implies --headless)\n"
+    "  --loop              play the demo again from its start each time it ends,\n"
+    "                      until Escape or the window closes (real time only)\n"
     "  --help              print this text\n";
 
 struct TOptions {
@@ -102,6 +104,8 @@ TOptions ParseOptions(int argc, char** argv)
             options.help = true;
         } else if (arg == "--benchmark") {
             options.run.benchmark = true;
+        } else if (arg == "--loop") {
+            options.run.loop = true;
         } else if (arg == "--capture" || arg == "--fps" || arg == "--from" || arg == "--to" || arg == "--size") {
             if (i + 1 >= argc) {
                 options.error = arg + " wants a value";
@@ -116,6 +120,9 @@ TOptions ParseOptions(int argc, char** argv)
         } else {
             options.error = "more than one script: " + arg;
         }
+    }
+    if (options.error.empty() && options.run.loop && options.run.Offline()) {
+        options.error = "--loop plays in real time, not with --capture or --benchmark";
     }
     options.headless = options.headless || options.run.Offline();
     return options;

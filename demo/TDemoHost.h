@@ -59,6 +59,9 @@ public:
     // True when the host has no more frames to give (an offline run that
     // reached its last frame, or was interrupted).
     [[nodiscard]] virtual bool Exhausted() const { return false; }
+    // The demo ended by itself: true when the host plays in a loop and has
+    // set its clock and music back to the start time for the next pass.
+    virtual bool Rewind() { return false; }
     // The timeline entry with this index in the script ran in this frame.
     virtual void EntryRan(size_t /*barIndex*/) {}
 };

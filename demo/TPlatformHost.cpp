@@ -258,6 +258,18 @@ bool TPlatformHost::Exhausted() const
     return options_.to && OfflineDemoTime(frame_) > static_cast<double>(*options_.to) + 1e-9;
 }
 
+bool TPlatformHost::Rewind()
+{
+    if (!options_.loop || options_.Offline()) {
+        return false;
+    }
+    if (music_ != 0) {
+        SetMusicPosition(music_, startTime_);
+    }
+    timer_.Start();
+    return true;
+}
+
 bool TPlatformHost::Finish()
 {
     if (progress_) {

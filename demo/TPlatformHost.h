@@ -24,6 +24,7 @@ struct TRunOptions {
     std::optional<float> to;     // last demo second to render, offline
     int width = 0;               // picture size replacing the script's, offline
     int height = 0;
+    bool loop = false;           // real time: start again at the end
 
     [[nodiscard]] bool Offline() const { return benchmark || !capturePath.empty(); }
 };
@@ -50,6 +51,7 @@ public:
     void Present() override;
     [[nodiscard]] bool CloseRequested() const override;
     [[nodiscard]] bool Exhausted() const override;
+    bool Rewind() override;
     void EntryRan(size_t barIndex) override;
 
     // Ends an offline run: finishes the video or pictures. False when the

@@ -386,8 +386,16 @@ float TSDemo::ExpectedEnd() const
 
 void TSDemo::Run()
 {
-    while (!host_.EscapeDown() && !QuitRequested && !host_.Exhausted()) {
-        Frame();
+    for (;;) {
+        while (!host_.EscapeDown() && !QuitRequested && !host_.Exhausted()) {
+            Frame();
+        }
+        if (!EndReached || DemoEndedWithError() || host_.EscapeDown() || host_.CloseRequested() ||
+            !host_.Rewind()) {
+            return;
+        }
+        EndReached = false;
+        QuitRequested = false;
     }
 }
 
@@ -400,6 +408,7 @@ void TSDemo::Frame()
         host_.UpdateSpectrum();
     }
     if (EndTime > 0.0f && DemoTime > EndTime) {
+        EndReached = true;
         QuitRequested = true;
     }
     FrameTime = host_.FrameDelta();
@@ -420,6 +429,7 @@ void TSDemo::Frame()
         QuitRequested = true;
     }
     if (Tracker->TrackCount() > 0 && Tracker->RowAt(DemoTime) > Tracker->RowCount(0)) {
+        EndReached = true;
         QuitRequested = true;
     }
 }

@@ -28,6 +28,8 @@ public:
     // Steps after the script: load pass, music, clock.
     void FinishStartUp();
 
+    // Frames until Escape, a close request or the end; a host that loops
+    // starts a demo that ended by itself again from its start.
     void Run();
     void Frame();
 
@@ -68,6 +70,8 @@ public:
 
     float DemoTime = 0.0f;
     float FrameTime = 0.0f;
+    // The last frame passed the end time or the end of track 0.
+    bool EndReached = false;
 
 private:
     using Handler = void (TSDemo::*)();

@@ -91,11 +91,17 @@ TEST(HeadlessRun, MisuseShowsBannerNamingTheCommand)
     EXPECT_NE(result.err.find("X sets a parameter"), std::string::npos) << result.err;
 }
 
-TEST(HeadlessRun, UnknownOptionIsAUsageError)
+TEST(HeadlessRun, BadOptionsAreUsageErrors)
 {
-    const TProgramResult result = RunQuorvane({"--bogus"}, MakeTempDir("bogus"));
-    EXPECT_EQ(result.exitStatus, 2);
-    EXPECT_NE(result.err.find("unknown option --bogus"), std::string::npos);
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
+        {{"--bogus"}, "unknown option --bogus"},
+        {{"--loop", "--benchmark"}, "--loop plays in real time, not with --capture or --benchmark"},
+    };
+    for (const auto& [args, message] : cases) {
+        const TProgramResult result = RunQuorvane(args, MakeTempDir("bad-option"));
+        EXPECT_EQ(result.exitStatus, 2) << message;
+        EXPECT_NE(result.err.find(message), std::string::npos) << result.err;
+    }
 }
 }  // namespace
 

@@ -152,6 +152,31 @@ TEST_F(FrameLoop, CloseRequestEndsTheDemo)
     EXPECT_TRUE(QuitRequested);
 }
 
+TEST_F(FrameLoop, LoopingHostStartsAnEndedDemoAgain)
+{
+    Start("ENDTIME 100\nLOAD template 0\nBAR b\nLENGTH 1\nEFFECT 0\n");
+    host.step = 0.25f;
+    host.rewindsLeft = 2;
+    demo.Run();
+    EXPECT_EQ(host.rewindsLeft, 0);
+    const std::vector<float> pass{0.0f, 0.25f, 0.5f, 0.75f, 1.0f, 1.25f};
+    std::vector<float> expected;
+    for (int i = 0; i < 3; ++i) {
+        expected.insert(expected.end(), pass.begin(), pass.end());
+    }
+    EXPECT_EQ(Effect(0).barTimes, expected);
+}
+
+TEST_F(FrameLoop, CloseRequestEndsALoopingDemo)
+{
+    Start("ENDTIME 100\n");
+    host.rewindsLeft = 5;
+    host.closeRequested = true;
+    demo.Run();
+    EXPECT_EQ(host.frames, 1);
+    EXPECT_EQ(host.rewindsLeft, 5);
+}
+
 TEST_F(FrameLoop, TimerOverlayGetsTheRow)
 {
     Start("SHOWTIMER true\n");

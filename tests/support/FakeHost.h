@@ -27,7 +27,12 @@ public:
     std::unique_ptr<TSEffect> CreateEffect(const std::string& name, const TSDemoCommand& tokens,
                                            const TEffectTable& effects) override;
     void StartUp(bool music, float startTime, float speed, float expectedEnd) override;
-    float Elapsed() override { return elapsed; }
+    float Elapsed() override
+    {
+        const float now = elapsed;
+        elapsed += step;
+        return now;
+    }
     [[nodiscard]] float FrameDelta() const override { return frameDelta; }
     float MusicPosition() override { return musicPosition; }
     void UpdateSpectrum() override {}
@@ -37,6 +42,15 @@ public:
     void DrawTimerOverlay(float, int32_t row) override { overlayRows.push_back(row); }
     void Present() override {}
     [[nodiscard]] bool CloseRequested() const override { return closeRequested; }
+    bool Rewind() override
+    {
+        if (rewindsLeft == 0) {
+            return false;
+        }
+        --rewindsLeft;
+        elapsed = 0.0f;
+        return true;
+    }
 
     bool initialised = false;
     TWindowRequest window;
@@ -48,6 +62,8 @@ public:
     float startedSpeed = 0.0f;
     float expectedEnd = 0.0f;
     float elapsed = 0.0f;
+    float step = 0.0f;       // added to elapsed after each reading
+    int rewindsLeft = 0;     // passes the host will still start again
     float frameDelta = 0.01f;
     float musicPosition = 0.0f;
     bool escape = false;
