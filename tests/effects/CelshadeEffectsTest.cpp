@@ -205,6 +205,33 @@ TEST_F(CelScenes, RubberDragsItsPinTowardsTheGoalByTheFrameTime)
     EXPECT_NEAR(now.z, start.z, 1e-4f);
 }
 
+TEST_F(CelScenes, RubberTorusShowsInTheRampsBlueOverTheFloor)
+{
+    WriteModel3DS("firkanta.3ds", CylinderMesh3DS(0.01f, 0.01f, 8));  // scenery too small to hide the torus
+    TRubberEffect effect;
+    FrameTime = 1.0f / 30.0f;
+    for (int frame = 0; frame < 3; ++frame) {
+        BarTime = static_cast<float>(frame) * FrameTime;
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        effect.Render({});
+    }
+    const std::vector<uint8_t> frame = ReadFrame();
+    int blue = 0;   // the torus, shaded with the blue ramp through a little fog
+    int grey = 0;   // the floor's grey picture
+    int black = 0;  // outlines
+    for (int y = 0; y < 600; ++y) {
+        for (int x = 0; x < 800; ++x) {
+            const TRGB p = At(frame, x, y);
+            blue += p[2] > p[0] + 40 && p[2] > p[1] + 40;
+            grey += p[0] == p[2] && p[0] > 100 && p[0] < 250;
+            black += std::max({p[0], p[1], p[2]}) < 20;
+        }
+    }
+    EXPECT_GT(blue, 10000);
+    EXPECT_GT(grey, 800 * 600 / 10);
+    EXPECT_GT(black, 200);
+}
+
 TEST_F(CelScenes, CatalogueNamesBuildTheScenes)
 {
     TMessageCapture boxes;
