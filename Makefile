@@ -7,8 +7,10 @@ CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 60
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
+DEBUG_BUILD ?= build-debug
+SOAK_MINUTES ?= 10
 
-.PHONY: all build test check demo bench fuzz sanitize-test clean bootstrap
+.PHONY: all build test check demo bench fuzz soak sanitize-test clean bootstrap
 
 all: build
 
@@ -47,6 +49,12 @@ fuzz: bootstrap
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_all
 	tools/run-fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
+# The soak run in a debug build (GL errors are checked after every entry).
+soak: bootstrap
+	cmake -S . -B $(DEBUG_BUILD) -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS)
+	cmake --build $(DEBUG_BUILD) -j $(JOBS) --target quorvane qv_makedata
+	tools/soak $(DEBUG_BUILD) $(SOAK_MINUTES)
+
 demo: build
 	@tools/play-demo $(BUILD)
 
@@ -56,4 +64,4 @@ bench: bootstrap
 	$(BUILD)/bench/qv_bench
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(DEBUG_BUILD)
