@@ -63,6 +63,15 @@ std::string MatchFontFile(const std::string& face, bool bold, std::string* famil
     return file;
 }
 
+// A glyph that only moves the raster position. An empty bitmap would do, but
+// Mesa reports GL_OUT_OF_MEMORY when one is compiled into a list; one clear
+// bit draws nothing either.
+void CompileBlankGlyph(float advance)
+{
+    static const GLubyte clear = 0;
+    glBitmap(1, 1, 0.0f, 0.0f, advance, 0.0f, &clear);
+}
+
 // One glyph as a glBitmap in the current list: rows bottom to top, one bit a
 // pixel, as GL's bitmap expects.
 void CompileGlyph(FT_Face face, int code)
@@ -70,11 +79,14 @@ void CompileGlyph(FT_Face face, int code)
     const FT_UInt index = FT_Get_Char_Index(face, CodePoint(code));
     if (code < 32 || index == 0 || FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0 ||
         face->glyph->bitmap.pixel_mode != FT_PIXEL_MODE_MONO) {
-        const float advance = code < 32 ? 0.0f : static_cast<float>(face->size->metrics.x_ppem) / 3.0f;
-        glBitmap(0, 0, 0.0f, 0.0f, advance, 0.0f, nullptr);
+        CompileBlankGlyph(code < 32 ? 0.0f : static_cast<float>(face->size->metrics.x_ppem) / 3.0f);
         return;
     }
     const FT_Bitmap& bitmap = face->glyph->bitmap;
+    if (bitmap.width == 0 || bitmap.rows == 0) {
+        CompileBlankGlyph(static_cast<float>(face->glyph->advance.x) / 64.0f);  // the space
+        return;
+    }
     const int rowBytes = static_cast<int>((bitmap.width + 7) / 8);
     std::vector<GLubyte> bits(static_cast<size_t>(rowBytes) * bitmap.rows, 0);
     for (unsigned row = 0; row < bitmap.rows; ++row) {

@@ -114,6 +114,35 @@ TEST_F(Overlay2D, TimerOverlayPutsWhiteTextInsideItsBox)
     EXPECT_EQ(whiteOutside, 0);
 }
 
+TEST_F(Overlay2D, FontBuildsWithoutGLErrorsAndBlankGlyphsOnlyAdvance)
+{
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    const GLuint base = CreateBitmapFont("Verdana", 14, true);
+    ASSERT_NE(base, 0u);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, 800, 0, 600, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glClear(GL_COLOR_BUFFER_BIT);
+    glColor3f(1, 1, 1);
+    // (glyph, moves the raster position)
+    for (const auto& [code, moves] : {std::pair{1, false}, std::pair{int{' '}, true}}) {
+        glRasterPos2i(100, 100);
+        glCallList(base + static_cast<GLuint>(code));
+        GLfloat position[4] = {};
+        glGetFloatv(GL_CURRENT_RASTER_POSITION, position);
+        EXPECT_EQ(position[0] > 100.5f, moves) << code;
+    }
+    for (int y = 95; y < 110; ++y) {
+        for (int x = 95; x < 110; ++x) {
+            EXPECT_EQ(ReadPixel(x, y)[0], 0) << x << "," << y;
+        }
+    }
+}
+
 TEST(BitmapFontFile, FallsBackToAnInstalledBoldFace)
 {
     const std::string file = FontFileFor("Verdana", true);
