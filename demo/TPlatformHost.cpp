@@ -92,6 +92,12 @@ void TPlatformHost::StartUp(bool music, float startTime, float speed, float expe
         SetMusicPosition(music_, startTime);
         ScaleMusicRate(music_, speed);
     }
+#ifndef NDEBUG
+    // Errors of the load pass are not the first entry's.
+    for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError()) {
+        std::fprintf(stderr, "quorvane: GL error 0x%04x while loading\n", error);
+    }
+#endif
     timer_.Start();
 }
 
