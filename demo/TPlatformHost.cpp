@@ -19,7 +19,13 @@
 
 namespace {
 std::atomic<bool> g_interrupted{false};
-}
+
+#ifdef NDEBUG
+constexpr bool DebugBuild = false;
+#else
+constexpr bool DebugBuild = true;
+#endif
+}  // namespace
 
 TPlatformHost::TPlatformHost(TRunOptions options) : options_(std::move(options))
 {
@@ -92,12 +98,12 @@ void TPlatformHost::StartUp(bool music, float startTime, float speed, float expe
         SetMusicPosition(music_, startTime);
         ScaleMusicRate(music_, speed);
     }
-#ifndef NDEBUG
-    // Errors of the load pass are not the first entry's.
-    for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError()) {
-        std::fprintf(stderr, "quorvane: GL error 0x%04x while loading\n", error);
+    if (CheckingGL()) {
+        // Errors of the load pass are not the first entry's.
+        for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError()) {
+            std::fprintf(stderr, "quorvane: GL error 0x%04x while loading\n", error);
+        }
     }
-#endif
     timer_.Start();
 }
 
@@ -205,14 +211,21 @@ void TPlatformHost::EntryRan(size_t barIndex)
     if (options_.benchmark) {
         entriesThisFrame_.push_back(barIndex);
     }
-#ifndef NDEBUG
-    // Debug builds name the entry after which GL first complains.
-    for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError()) {
-        if (reportedGLErrors_.insert(barIndex).second) {
-            std::fprintf(stderr, "quorvane: GL error 0x%04x after timeline entry %zu\n", error, barIndex);
+    if (CheckingGL()) {
+        // Names the entry after which GL first complains.
+        for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError()) {
+            if (reportedGLErrors_.insert(barIndex).second) {
+                std::fprintf(stderr, "quorvane: GL error 0x%04x after timeline entry %zu\n", error, barIndex);
+            }
         }
     }
-#endif
+}
+
+bool TPlatformHost::CheckingGL() const
+{
+    // Asking GL for errors can stall a real-time frame on some drivers;
+    // offline runs can afford it.
+    return DebugBuild || options_.Offline();
 }
 
 void TPlatformHost::CaptureFrame()

@@ -68,6 +68,9 @@ public:
 private:
     // Demo seconds of offline frame k.
     [[nodiscard]] double OfflineDemoTime(int64_t frame) const;
+    // GL errors are reported after loading and after each entry: in debug
+    // builds and in offline runs.
+    [[nodiscard]] bool CheckingGL() const;
     void StartEncoder();
     void CaptureFrame();
 

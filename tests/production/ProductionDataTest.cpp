@@ -273,6 +273,7 @@ TEST(ProductionScript, PlaysFromStartToEnd)
     EXPECT_EQ(result.exitStatus, 0) << result.err;
     EXPECT_EQ(result.err.find("Quorvane:"), std::string::npos) << result.err;
     EXPECT_EQ(result.err.find("Error"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("GL error"), std::string::npos) << result.err;
     size_t frames = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir / "frames")) {
         ++frames;
