@@ -28,6 +28,7 @@ build: bootstrap $(BUILD)/CMakeCache.txt
 test: check
 ifneq ($(CI),)
 	$(MAKE) sanitize-test
+	@tools/play-demo $(BUILD) --prepare-only  # the production's files seed the fuzzers
 	$(MAKE) fuzz FUZZ_SECONDS=20
 endif
 
