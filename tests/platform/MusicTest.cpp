@@ -254,9 +254,11 @@ TEST_F(MusicTest, PositionHoldsAtTheEndOfTheFile)
     ASSERT_NE(stream, 0u);
     PlayMusic(stream);
     SetMusicPosition(stream, 2.8f);
-    // 0.2 s of playing reaches the end; a loaded machine may take longer.
+    // 0.2 s of playing reaches the end; a loaded machine may take longer. Wait
+    // for the end itself: just before it the clock still glides through the
+    // last buffer.
     float atEnd = MusicPosition(stream);
-    for (int wait = 0; wait < 100 && atEnd < 3.0f - 1e-4f; ++wait) {
+    for (int wait = 0; wait < 100 && atEnd < 3.0f; ++wait) {
         SleepSeconds(0.05);
         atEnd = MusicPosition(stream);
     }
