@@ -6,8 +6,12 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -68,26 +72,29 @@ TMusicDecodeResult DecodeOpened(const TSndFile& file, const SF_INFO& info)
     return result;
 }
 
-// libsndfile's virtual I/O over a span it does not own.
+// libsndfile's virtual I/O over bytes it does not own: an optional rebuilt
+// header, then the file's own bytes.
 struct TMemoryFile {
-    std::span<const std::byte> bytes;
+    std::span<const std::byte> head;
+    std::span<const std::byte> body;
     sf_count_t position = 0;
+
+    [[nodiscard]] sf_count_t Size() const { return static_cast<sf_count_t>(head.size() + body.size()); }
 };
 
 sf_count_t MemoryLength(void* user)
 {
-    return static_cast<sf_count_t>(static_cast<TMemoryFile*>(user)->bytes.size());
+    return static_cast<TMemoryFile*>(user)->Size();
 }
 
 sf_count_t MemorySeek(sf_count_t offset, int whence, void* user)
 {
     auto* file = static_cast<TMemoryFile*>(user);
-    const auto size = static_cast<sf_count_t>(file->bytes.size());
     sf_count_t base = 0;
     if (whence == SEEK_CUR) {
         base = file->position;
     } else if (whence == SEEK_END) {
-        base = size;
+        base = file->Size();
     }
     const sf_count_t target = base + offset;
     if (target < 0) {
@@ -97,15 +104,28 @@ sf_count_t MemorySeek(sf_count_t offset, int whence, void* user)
     return target;
 }
 
+// Copies what part of span lies in [from, from + count) of the whole, where
+// the span starts at offset; returns the bytes copied.
+sf_count_t CopyPart(std::span<const std::byte> part, sf_count_t offset, sf_count_t from, sf_count_t count,
+                    std::byte* destination)
+{
+    const sf_count_t begin = std::max(from, offset);
+    const sf_count_t end = std::min(from + count, offset + static_cast<sf_count_t>(part.size()));
+    if (begin >= end) {
+        return 0;
+    }
+    std::memcpy(destination + (begin - from), part.data() + (begin - offset), static_cast<size_t>(end - begin));
+    return end - begin;
+}
+
 sf_count_t MemoryRead(void* destination, sf_count_t count, void* user)
 {
     auto* file = static_cast<TMemoryFile*>(user);
-    const auto size = static_cast<sf_count_t>(file->bytes.size());
-    const sf_count_t available = std::max<sf_count_t>(size - file->position, 0);
+    const sf_count_t available = std::max<sf_count_t>(file->Size() - file->position, 0);
     const sf_count_t n = std::clamp<sf_count_t>(count, 0, available);
-    if (n > 0) {
-        std::memcpy(destination, file->bytes.data() + file->position, static_cast<size_t>(n));
-    }
+    auto* out = static_cast<std::byte*>(destination);
+    CopyPart(file->head, 0, file->position, n, out);
+    CopyPart(file->body, static_cast<sf_count_t>(file->head.size()), file->position, n, out);
     file->position += n;
     return n;
 }
@@ -120,33 +140,147 @@ sf_count_t MemoryTell(void* user)
     return static_cast<TMemoryFile*>(user)->position;
 }
 
+bool Starts(std::span<const std::byte> bytes, size_t at, std::string_view text)
+{
+    return bytes.size() >= at + text.size() &&
+           std::memcmp(bytes.data() + at, text.data(), text.size()) == 0;
+}
+
+// Past the ID3v2 tags in front of an MP3 or FLAC stream (a 10-byte header
+// with a 28-bit size, a 10-byte footer when flagged).
+size_t SkipId3(std::span<const std::byte> bytes)
+{
+    size_t at = 0;
+    while (Starts(bytes, at, "ID3") && bytes.size() - at >= 10) {
+        const auto byte = [&](size_t i) { return std::to_integer<uint32_t>(bytes[at + i]); };
+        const uint32_t size = (byte(6) & 0x7f) << 21 | (byte(7) & 0x7f) << 14 | (byte(8) & 0x7f) << 7 | (byte(9) & 0x7f);
+        at += 10 + size + ((byte(5) & 0x10) != 0 ? 10 : 0);
+    }
+    return at;
+}
+
+bool MpegSync(std::span<const std::byte> bytes, size_t at)
+{
+    return bytes.size() >= at + 2 && bytes[at] == std::byte {0xff} && (bytes[at + 1] & std::byte {0xe0}) == std::byte {0xe0};
+}
+
+void Put(std::vector<std::byte>& out, std::string_view text)
+{
+    for (const char c : text) {
+        out.push_back(static_cast<std::byte>(c));
+    }
+}
+
+void PutU32(std::vector<std::byte>& out, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i) {
+        out.push_back(static_cast<std::byte>(value >> (8 * i)));
+    }
+}
+
+void PutChunk(std::vector<std::byte>& out, std::string_view id, std::span<const std::byte> payload)
+{
+    Put(out, id);
+    PutU32(out, static_cast<uint32_t>(payload.size()));
+    out.insert(out.end(), payload.begin(), payload.end());
+    if (payload.size() & 1u) {
+        out.push_back(std::byte {0});
+    }
+}
+
+// A canonical WAV header of the chunks decoding needs, for the data chunk's
+// payload to follow.
+std::vector<std::byte> WavHead(const TWavChunks& chunks)
+{
+    std::vector<std::byte> fmtAndFact;
+    PutChunk(fmtAndFact, "fmt ", *chunks.format);
+    if (chunks.fact) {
+        PutChunk(fmtAndFact, "fact", *chunks.fact);
+    }
+    const size_t dataSize = chunks.data->size();
+    std::vector<std::byte> head;
+    Put(head, "RIFF");
+    PutU32(head, static_cast<uint32_t>(std::min<uint64_t>(4 + fmtAndFact.size() + 8 + dataSize, UINT32_MAX)));
+    Put(head, "WAVE");
+    head.insert(head.end(), fmtAndFact.begin(), fmtAndFact.end());
+    Put(head, "data");
+    PutU32(head, static_cast<uint32_t>(dataSize));
+    return head;
+}
+
+TMusicDecodeResult DecodeVirtual(TMemoryFile memory)
+{
+    SF_VIRTUAL_IO io {MemoryLength, MemorySeek, MemoryRead, MemoryWrite, MemoryTell};
+    SF_INFO info {};
+    const TSndFile file(sf_open_virtual(&io, SFM_READ, &info, &memory));
+    if (!file) {
+        return Failure(sf_strerror(nullptr));
+    }
+    return DecodeOpened(file, info);
+}
+
 }  // namespace
 
-std::string WavChunkProblem(std::span<const std::byte> bytes)
+TWavChunks ReadWavChunks(std::span<const std::byte> bytes)
 {
-    const auto text = [&](size_t at) { return std::string(reinterpret_cast<const char*>(bytes.data()) + at, 4); };
-    if (bytes.size() < 12 || text(0) != "RIFF" || text(8) != "WAVE") {
-        return {};
+    TWavChunks chunks;
+    if (!Starts(bytes, 0, "RIFF") || !Starts(bytes, 8, "WAVE")) {
+        chunks.problem = "not a RIFF WAVE file";
+        return chunks;
     }
     TByteReader reader(bytes);
     reader.Seek(12);
     while (reader.Remaining() >= 8) {
-        const std::string id = text(reader.Position());
+        const size_t at = reader.Position();
         reader.Skip(4);
         const uint32_t size = reader.U32();
+        const bool isData = Starts(bytes, at, "data");
         // Sound data cut short still plays; any other chunk that claims more
-        // than the file holds sends the decoder into a long loop.
-        if (size > reader.Remaining()) {
-            return id == "data" ? std::string{} : "chunk '" + id + "' runs past the end of the file";
+        // than the file holds is a broken file.
+        if (size > reader.Remaining() && !isData) {
+            chunks.problem = "chunk '" + std::string(reinterpret_cast<const char*>(bytes.data()) + at, 4) +
+                             "' runs past the end of the file";
+            return chunks;
         }
-        reader.Skip(std::min<size_t>(size + (size & 1u), reader.Remaining()));
+        const auto payload = reader.BytesUpTo(size);
+        if (isData && !chunks.data) {
+            chunks.data = payload;
+        } else if (Starts(bytes, at, "fmt ") && !chunks.format) {
+            chunks.format = payload;
+        } else if (Starts(bytes, at, "fact") && !chunks.fact) {
+            chunks.fact = payload;
+        }
+        reader.Skip(std::min<size_t>(size & 1u, reader.Remaining()));
     }
-    return {};
+    if (!chunks.format) {
+        chunks.problem = "no 'fmt ' chunk";
+    } else if (!chunks.data) {
+        chunks.problem = "no 'data' chunk";
+    }
+    return chunks;
+}
+
+EMusicContainer SniffMusic(std::span<const std::byte> bytes)
+{
+    if (Starts(bytes, 0, "RIFF") && Starts(bytes, 8, "WAVE")) {
+        return EMusicContainer::Wav;
+    }
+    if (Starts(bytes, 0, "OggS")) {
+        return EMusicContainer::Ogg;
+    }
+    const size_t start = SkipId3(bytes);
+    if (Starts(bytes, start, "fLaC")) {
+        return EMusicContainer::Flac;
+    }
+    if (MpegSync(bytes, start)) {
+        return EMusicContainer::Mpeg;
+    }
+    return EMusicContainer::Unknown;
 }
 
 TMusicDecodeResult DecodeMusicFile(const std::string& path)
 {
-    // The bytes are in memory anyway for the chunk check: decode them there.
+    // The bytes are in memory anyway for the format check: decode them there.
     if (const auto bytes = ReadFileBytes(path)) {
         return DecodeMusicBytes(*bytes);
     }
@@ -161,15 +295,21 @@ TMusicDecodeResult DecodeMusicFile(const std::string& path)
 
 TMusicDecodeResult DecodeMusicBytes(std::span<const std::byte> bytes)
 {
-    if (std::string problem = WavChunkProblem(bytes); !problem.empty()) {
-        return Failure("Malformed WAV file: " + problem);
+    switch (SniffMusic(bytes)) {
+    case EMusicContainer::Unknown:
+        return Failure("Unsupported music format: the file is not WAV, FLAC, Ogg (Vorbis, Opus) or MP3.");
+    case EMusicContainer::Wav: {
+        // The decoder only sees the chunks it needs to decode: its parsers of
+        // metadata chunks (LIST, cue, smpl, ...) can loop for minutes on
+        // broken ones, and the music needs none of them.
+        const TWavChunks chunks = ReadWavChunks(bytes);
+        if (!chunks.problem.empty()) {
+            return Failure("Malformed WAV file: " + chunks.problem);
+        }
+        const std::vector<std::byte> head = WavHead(chunks);
+        return DecodeVirtual({head, *chunks.data});
     }
-    SF_VIRTUAL_IO io {MemoryLength, MemorySeek, MemoryRead, MemoryWrite, MemoryTell};
-    TMemoryFile memory {bytes, 0};
-    SF_INFO info {};
-    const TSndFile file(sf_open_virtual(&io, SFM_READ, &info, &memory));
-    if (!file) {
-        return Failure(sf_strerror(nullptr));
+    default:
+        return DecodeVirtual({{}, bytes});
     }
-    return DecodeOpened(file, info);
 }

@@ -1,9 +1,10 @@
 #pragma once
-// Decodes a whole music file into memory with libsndfile (WAV, FLAC, OGG
-// Vorbis, Opus, MP3 and whatever else the installed libsndfile reads). No SDL:
-// the player, the spectrum and the tests share it. Any thread.
+// Decodes a whole music file into memory with libsndfile (WAV, FLAC, Ogg
+// Vorbis, Opus, MP3). No SDL: the player, the spectrum and the tests share
+// it. Any thread.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -33,10 +34,20 @@ struct TMusicDecodeResult {
     [[nodiscard]] bool Ok() const { return error.empty(); }
 };
 
-// What is wrong with the chunk list of a RIFF WAVE file, or empty when it is
-// sound (or not a WAVE file). Checked before decoding: the decoder loops for
-// minutes over a chunk that claims far more than the file holds.
-[[nodiscard]] std::string WavChunkProblem(std::span<const std::byte> bytes);
+// What the first bytes say a music file is. Only these are handed to the
+// decoder: its readers of rarer formats are where hostile files hang it.
+enum class EMusicContainer { Wav, Flac, Ogg, Mpeg, Unknown };
+[[nodiscard]] EMusicContainer SniffMusic(std::span<const std::byte> bytes);
+
+// The chunks of a RIFF WAVE file that decoding needs (views into the file's
+// bytes), or what is wrong with its chunk list in problem.
+struct TWavChunks {
+    std::optional<std::span<const std::byte>> format;
+    std::optional<std::span<const std::byte>> fact;
+    std::optional<std::span<const std::byte>> data;  // may be cut short by the end of the file
+    std::string problem;
+};
+[[nodiscard]] TWavChunks ReadWavChunks(std::span<const std::byte> bytes);
 
 // Decodes the file at path; libsndfile opens and reads it itself.
 [[nodiscard]] TMusicDecodeResult DecodeMusicFile(const std::string& path);

@@ -196,7 +196,120 @@ TEST(MusicDecoderHostile, ChunkRunningPastTheFileIsRefusedAtOnce)
     const TMusicDecodeResult decoded = DecodeMusicBytes(bytes);
     EXPECT_FALSE(decoded.Ok());
     EXPECT_EQ(decoded.error, "Malformed WAV file: chunk 'LIST' runs past the end of the file");
-    EXPECT_EQ(WavChunkProblem(WavHeader(8)), "");
+    EXPECT_EQ(ReadWavChunks(WavHeader(8)).problem, "");
+}
+
+std::vector<std::byte> Chunk(const std::string& id, const std::string& payload)
+{
+    std::vector<std::byte> out = Bytes(id.c_str());
+    const auto size = static_cast<uint32_t>(payload.size());
+    for (int i = 0; i < 4; ++i) {
+        out.push_back(static_cast<std::byte>(size >> (8 * i)));
+    }
+    for (const char c : payload) {
+        out.push_back(static_cast<std::byte>(c));
+    }
+    if (size & 1u) {
+        out.push_back(std::byte {0});
+    }
+    return out;
+}
+
+// Metadata chunks never reach the decoder, broken ones included: a LIST
+// whose entries claim gigabytes, odd-sized chunks, chunks after the data.
+TEST(MusicDecoderHostile, WavMetadataChunksAreLeftOut)
+{
+    const TTempDir dir;
+    const std::string path = dir.File("tone.wav");
+    ASSERT_TRUE(WriteTone(path, {.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16, .seconds = 0.1}));
+    const auto clean = ReadFileBytes(path);
+    ASSERT_TRUE(clean);
+    const TWavChunks parts = ReadWavChunks(*clean);
+    ASSERT_EQ(parts.problem, "");
+    const auto text = [](std::span<const std::byte> bytes) {
+        return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    };
+
+    std::vector<std::byte> body = Bytes("WAVE");
+    for (const auto& chunk : {Chunk("junk", "odd"), Chunk("LIST", std::string("INFOISFT\xf0\xff\xff\xff", 12)),
+                              Chunk("fmt ", text(*parts.format)), Chunk("cue ", std::string(4, '\xff')),
+                              Chunk("data", text(*parts.data)), Chunk("smpl", std::string(40, '\xff'))}) {
+        body.insert(body.end(), chunk.begin(), chunk.end());
+    }
+    std::vector<std::byte> bytes = Bytes("RIFF");
+    const auto size = static_cast<uint32_t>(body.size());
+    for (int i = 0; i < 4; ++i) {
+        bytes.push_back(static_cast<std::byte>(size >> (8 * i)));
+    }
+    bytes.insert(bytes.end(), body.begin(), body.end());
+
+    const TMusicDecodeResult decoded = DecodeMusicBytes(bytes);
+    const TMusicDecodeResult reference = DecodeMusicBytes(*clean);
+    ASSERT_TRUE(decoded.Ok()) << decoded.error;
+    ASSERT_TRUE(reference.Ok()) << reference.error;
+    EXPECT_EQ(decoded.music.Frames(), 4410);
+    EXPECT_EQ(decoded.music.samples, reference.music.samples);
+}
+
+TEST(MusicDecoderHostile, WavWithoutFormatOrDataIsRefused)
+{
+    std::vector<std::byte> noData = WavHeader(0);
+    noData.resize(noData.size() - 8);
+    std::vector<std::byte> noFormat = WavHeader(0);
+    noFormat.resize(12);  // RIFF and WAVE
+    const auto data = Chunk("data", "abcd");
+    noFormat.insert(noFormat.end(), data.begin(), data.end());
+
+    EXPECT_EQ(DecodeMusicBytes(noData).error, "Malformed WAV file: no 'data' chunk");
+    EXPECT_EQ(DecodeMusicBytes(noFormat).error, "Malformed WAV file: no 'fmt ' chunk");
+}
+
+struct TSniffCase {
+    const char* name;
+    std::string bytes;
+    EMusicContainer container;
+};
+
+void PrintTo(const TSniffCase& sniff, std::ostream* out)
+{
+    *out << sniff.name;
+}
+
+class MusicSniff : public ::testing::TestWithParam<TSniffCase> {};
+
+TEST_P(MusicSniff, TellsTheContainerFromTheFirstBytes)
+{
+    const std::string& text = GetParam().bytes;
+    std::vector<std::byte> bytes(text.size());
+    std::memcpy(bytes.data(), text.data(), text.size());
+    EXPECT_EQ(SniffMusic(bytes), GetParam().container);
+}
+
+const std::string Id3Tag("ID3\x04\0\0\0\0\0\x02" "ab", 12);  // a two-byte tag
+const std::string Id3Footer("ID3\x04\0\x10\0\0\0\0" "3DI\x04\0\x10\0\0\0\0", 20);
+
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, MusicSniff,
+    ::testing::Values(TSniffCase {"Wav", std::string("RIFF\0\0\0\0WAVE", 12), EMusicContainer::Wav},
+                      TSniffCase {"Ogg", "OggS", EMusicContainer::Ogg},
+                      TSniffCase {"Flac", "fLaC", EMusicContainer::Flac},
+                      TSniffCase {"TaggedFlac", Id3Tag + "fLaC", EMusicContainer::Flac},
+                      TSniffCase {"Mp3", "\xff\xfb\x90", EMusicContainer::Mpeg},
+                      TSniffCase {"TaggedMp3", Id3Tag + Id3Footer + "\xff\xf3", EMusicContainer::Mpeg},
+                      TSniffCase {"Aiff", std::string("FORM\0\0\0\0AIFF", 12), EMusicContainer::Unknown},
+                      TSniffCase {"BigEndianWav", std::string("RIFX\0\0\0\0WAVE", 12), EMusicContainer::Unknown},
+                      TSniffCase {"TaggedWav", Id3Tag + std::string("RIFF\0\0\0\0WAVE", 12), EMusicContainer::Unknown},
+                      TSniffCase {"TagPastTheEnd", "ID3\x04\0\0\x7f\x7f\x7f\x7f\xff\xfb", EMusicContainer::Unknown},
+                      TSniffCase {"Empty", "", EMusicContainer::Unknown}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MusicDecoderHostile, OtherFormatsAreRefusedBeforeDecoding)
+{
+    const TTempDir dir;
+    const std::string path = dir.File("tone.aiff");
+    ASSERT_TRUE(WriteTone(path, {.format = SF_FORMAT_AIFF | SF_FORMAT_PCM_16, .seconds = 0.1}));
+    const TMusicDecodeResult decoded = DecodeMusicFile(path);
+    EXPECT_EQ(decoded.error, "Unsupported music format: the file is not WAV, FLAC, Ogg (Vorbis, Opus) or MP3.");
 }
 
 }  // namespace
