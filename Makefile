@@ -5,6 +5,8 @@ JOBS    ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
 FUZZ_SECONDS ?= 60
+FUZZ_RUNS ?=
+FUZZ_SEED ?=
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 DEBUG_BUILD ?= build-debug
@@ -24,12 +26,12 @@ build: bootstrap $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The unit tests; in CI also the sanitizer build and a short run of every
-# fuzz target.
+# fuzz target, with a fixed seed and count so that it repeats anywhere.
 test: check
 ifneq ($(CI),)
 	$(MAKE) sanitize-test
 	@tools/play-demo $(BUILD) --prepare-only  # the production's files seed the fuzzers
-	$(MAKE) fuzz FUZZ_SECONDS=20
+	$(MAKE) fuzz FUZZ_SECONDS=60 FUZZ_RUNS=30000 FUZZ_SEED=1
 endif
 
 check: build
@@ -48,7 +50,7 @@ sanitize-test: bootstrap
 fuzz: bootstrap
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DQV_FUZZ=ON -DQV_TESTS=OFF $(CMAKE_FLAGS)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_all
-	tools/run-fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS)
+	FUZZ_RUNS=$(FUZZ_RUNS) FUZZ_SEED=$(FUZZ_SEED) tools/run-fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 # The soak run in a debug build (GL errors are checked after every entry).
 soak: bootstrap
