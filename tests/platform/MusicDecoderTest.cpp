@@ -215,16 +215,21 @@ std::vector<std::byte> Chunk(const std::string& id, const std::string& payload)
     return out;
 }
 
+// The bytes of a tenth of a second of tone in the given format.
+std::vector<std::byte> ToneBytes(int format)
+{
+    const TTempDir dir;
+    const std::string path = dir.File("tone");
+    EXPECT_TRUE(WriteTone(path, {.format = format, .seconds = 0.1}));
+    return ReadFileBytes(path).value_or(std::vector<std::byte> {});
+}
+
 // Metadata chunks never reach the decoder, broken ones included: a LIST
 // whose entries claim gigabytes, odd-sized chunks, chunks after the data.
 TEST(MusicDecoderHostile, WavMetadataChunksAreLeftOut)
 {
-    const TTempDir dir;
-    const std::string path = dir.File("tone.wav");
-    ASSERT_TRUE(WriteTone(path, {.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16, .seconds = 0.1}));
-    const auto clean = ReadFileBytes(path);
-    ASSERT_TRUE(clean);
-    const TWavChunks parts = ReadWavChunks(*clean);
+    const std::vector<std::byte> clean = ToneBytes(SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    const TWavChunks parts = ReadWavChunks(clean);
     ASSERT_EQ(parts.problem, "");
     const auto text = [](std::span<const std::byte> bytes) {
         return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
@@ -244,7 +249,7 @@ TEST(MusicDecoderHostile, WavMetadataChunksAreLeftOut)
     bytes.insert(bytes.end(), body.begin(), body.end());
 
     const TMusicDecodeResult decoded = DecodeMusicBytes(bytes);
-    const TMusicDecodeResult reference = DecodeMusicBytes(*clean);
+    const TMusicDecodeResult reference = DecodeMusicBytes(clean);
     ASSERT_TRUE(decoded.Ok()) << decoded.error;
     ASSERT_TRUE(reference.Ok()) << reference.error;
     EXPECT_EQ(decoded.music.Frames(), 4410);
@@ -305,11 +310,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(MusicDecoderHostile, OtherFormatsAreRefusedBeforeDecoding)
 {
-    const TTempDir dir;
-    const std::string path = dir.File("tone.aiff");
-    ASSERT_TRUE(WriteTone(path, {.format = SF_FORMAT_AIFF | SF_FORMAT_PCM_16, .seconds = 0.1}));
-    const TMusicDecodeResult decoded = DecodeMusicFile(path);
-    EXPECT_EQ(decoded.error, "Unsupported music format: the file is not WAV, FLAC, Ogg (Vorbis, Opus) or MP3.");
+    const std::vector<std::byte> aiff = ToneBytes(SF_FORMAT_AIFF | SF_FORMAT_PCM_16);
+    ASSERT_FALSE(aiff.empty());
+    EXPECT_EQ(DecodeMusicBytes(aiff).error, "Unsupported music format: the file is not WAV, FLAC, Ogg (Vorbis, Opus) or MP3.");
 }
 
 }  // namespace
