@@ -285,9 +285,7 @@ class MusicSniff : public ::testing::TestWithParam<TSniffCase> {};
 TEST_P(MusicSniff, TellsTheContainerFromTheFirstBytes)
 {
     const std::string& text = GetParam().bytes;
-    std::vector<std::byte> bytes(text.size());
-    std::memcpy(bytes.data(), text.data(), text.size());
-    EXPECT_EQ(SniffMusic(bytes), GetParam().container);
+    EXPECT_EQ(SniffMusic(std::as_bytes(std::span(text))), GetParam().container);
 }
 
 const std::string Id3Tag("ID3\x04\0\0\0\0\0\x02" "ab", 12);  // a two-byte tag
