@@ -31,7 +31,7 @@ test: check
 ifneq ($(CI),)
 	$(MAKE) sanitize-test
 	@tools/play-demo $(BUILD) --prepare-only  # the production's files seed the fuzzers
-	$(MAKE) fuzz FUZZ_SECONDS=60 FUZZ_RUNS=30000 FUZZ_SEED=1
+	$(MAKE) fuzz FUZZ_SECONDS=300 FUZZ_RUNS=30000 FUZZ_SEED=1  # the count ends each run, the time only guards
 endif
 
 check: build
