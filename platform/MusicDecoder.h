@@ -49,8 +49,10 @@ struct TWavChunks {
 };
 [[nodiscard]] TWavChunks ReadWavChunks(std::span<const std::byte> bytes);
 
-// Decodes the file at path; libsndfile opens and reads it itself.
+// Decodes the file at path (read whole, then as DecodeMusicBytes); when it
+// cannot be read, the error is libsndfile's reason.
 [[nodiscard]] TMusicDecodeResult DecodeMusicFile(const std::string& path);
 
-// Decodes a file already in memory.
+// Decodes a file already in memory. Formats other than WAV, FLAC, Ogg and MP3
+// are refused, and a WAV reaches the decoder as its fmt, fact and data chunks.
 [[nodiscard]] TMusicDecodeResult DecodeMusicBytes(std::span<const std::byte> bytes);
