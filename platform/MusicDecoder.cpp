@@ -96,8 +96,8 @@ sf_count_t MemorySeek(sf_count_t offset, int whence, void* user)
     } else if (whence == SEEK_END) {
         base = file->Size();
     }
-    const sf_count_t target = base + offset;
-    if (target < 0) {
+    sf_count_t target = 0;
+    if (__builtin_add_overflow(base, offset, &target) || target < 0) {
         return -1;
     }
     file->position = target;
