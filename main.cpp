@@ -1,4 +1,5 @@
 // Quorvane: plays a demo script. `quorvane [OPTIONS] [SCRIPT]`.
+#include "demo/EffectCatalogue.h"
 #include "demo/ScriptError.h"
 #include "demo/TPlatformHost.h"
 #include "demo/TSDemo.h"
@@ -35,12 +36,18 @@ constexpr const char* Usage =
     "                      time (implies --headless)\n"
     "  --loop              play the demo again from its start each time it ends,\n"
     "                      until Escape or the window closes (real time only)\n"
+    "  --effects           list the effects a script can LOAD\n"
+    "  --effect NAME       the parameters, inputs and files of one effect\n"
+    "  --effects-markdown  the whole effect reference as Markdown (docs/effects.md)\n"
     "  --help              print this text\n";
 
 struct TOptions {
     std::string script = "velmorak.qvn";
     bool headless = false;
     bool help = false;
+    // Reference printing instead of a demo: "list", "markdown" or "one".
+    std::string reference;
+    std::string effectName;
     TRunOptions run;
     std::string error;
 };
@@ -106,6 +113,17 @@ TOptions ParseOptions(int argc, char** argv)
             options.run.benchmark = true;
         } else if (arg == "--loop") {
             options.run.loop = true;
+        } else if (arg == "--effects") {
+            options.reference = "list";
+        } else if (arg == "--effects-markdown") {
+            options.reference = "markdown";
+        } else if (arg == "--effect") {
+            if (i + 1 >= argc) {
+                options.error = arg + " wants an effect name (quorvane --effects lists them)";
+            } else {
+                options.reference = "one";
+                options.effectName = argv[++i];
+            }
         } else if (arg == "--capture" || arg == "--fps" || arg == "--from" || arg == "--to" || arg == "--size") {
             if (i + 1 >= argc) {
                 options.error = arg + " wants a value";
@@ -182,6 +200,24 @@ int RunDemo(const TOptions& options)
     }
     return 0;
 }
+
+// --effects, --effect NAME, --effects-markdown: the reference on standard
+// output; no window, no script.
+int PrintReference(const TOptions& options)
+{
+    if (options.reference == "list") {
+        std::fputs(EffectListText(EffectDescriptions()).c_str(), stdout);
+    } else if (options.reference == "markdown") {
+        std::fputs(EffectReferenceMarkdown(EffectDescriptions()).c_str(), stdout);
+    } else if (const TEffectDescription* effect = FindEffectDescription(options.effectName)) {
+        std::fputs(EffectReferenceText(*effect).c_str(), stdout);
+    } else {
+        std::fprintf(stderr, "quorvane: no effect named %s; quorvane --effects lists them\n",
+                     options.effectName.c_str());
+        return 2;
+    }
+    return 0;
+}
 }  // namespace
 
 int main(int argc, char** argv)
@@ -194,6 +230,9 @@ int main(int argc, char** argv)
     if (!options.error.empty()) {
         std::fprintf(stderr, "quorvane: %s\n%s", options.error.c_str(), Usage);
         return 2;
+    }
+    if (!options.reference.empty()) {
+        return PrintReference(options);
     }
     SetUpPlatform(options.headless);
     if (options.run.Offline()) {

@@ -17,6 +17,8 @@
 #include "platform/Errors.h"
 #include "platform/MessageBox.h"
 
+#include <vector>
+
 namespace {
 std::unique_ptr<TSEffect> MakeTemplate(const TEffectContext&)
 {
@@ -54,41 +56,65 @@ std::unique_ptr<TSEffect> MakePixelize(const TEffectContext& context)
     return std::make_unique<TPixelize2d>(context.effects, source);
 }
 
-// Effects whose classes are not written yet run as the base class.
-constexpr TCatalogueEntry Catalogue[] = {
-    {"template", MakeTemplate},
-    {"plaincolor", Make<TPlainColor>},
-    {"plaintexture", Make<TPlainTexture>},
-    {"plaintextureadd", Make<TPlainTextureAdd>},
-    {"flash", Make<TFlash>},
-    {"invertflash", Make<TInverseFlash>},
-    {"object", Make<T3DObject>},
-    {"particles", Make<TParticles>},
-    {"lines", Make<TLineDistortion>},
-    {"quorvane::celshadeobj", Make<TCelshadeObject>},
-    {"quorvane::cylinders", Make<TCylinderPlasma>},
-    {"quorvane::intro1", MakeIntro<1>},
-    {"quorvane::intro2", MakeIntro<2>},
-    {"quorvane::intro3", MakeIntro<3>},
-    {"quorvane::prtt", Make<TPRTT>},
-    {"quorvane::rtt", Make<TRTT>},
-    {"quorvane::pixelize", MakePixelize},
-    {"quorvane::tetris", Make<TFirkantaRom>},
-    {"quorvane::room", Make<TVessmar>},
-    {"quorvane::greetings", Make<TDotPixel>},
-    {"quorvane::rubber", Make<TRubberEffect>},
-    {"quorvane::armslime", Make<TArmSlime>},
-    {"quorvane::synth", Make<TSynth>},
-    {"quorvane::visualize", Make<TVisualizer>},
-    {"quorvane::visualize2", Make<TVisualizer2>},
-    {"quorvane::noise", Make<TNoise>},
-    {"quorvane::corners", Make<TCorners>},
+const TEffectDescription TemplateDescription = {
+    "template", "The bare effect: draws nothing (a place holder while a scene is being written).", {}, "", {}, ""};
+
+const TCatalogueEntry Catalogue[] = {
+    {"template", MakeTemplate, &TemplateDescription},
+    {"plaincolor", Make<TPlainColor>, &PlainColorDescription},
+    {"plaintexture", Make<TPlainTexture>, &PlainTextureDescription},
+    {"plaintextureadd", Make<TPlainTextureAdd>, &PlainTextureAddDescription},
+    {"flash", Make<TFlash>, &FlashDescription},
+    {"invertflash", Make<TInverseFlash>, &InverseFlashDescription},
+    {"object", Make<T3DObject>, &ObjectDescription},
+    {"particles", Make<TParticles>, &ParticlesDescription},
+    {"lines", Make<TLineDistortion>, &LinesDescription},
+    {"quorvane::celshadeobj", Make<TCelshadeObject>, &CelshadeObjectDescription},
+    {"quorvane::cylinders", Make<TCylinderPlasma>, &CylinderPlasmaDescription},
+    {"quorvane::intro1", MakeIntro<1>, &Intro1Description},
+    {"quorvane::intro2", MakeIntro<2>, &Intro2Description},
+    {"quorvane::intro3", MakeIntro<3>, &Intro3Description},
+    {"quorvane::prtt", Make<TPRTT>, &PRTTDescription},
+    {"quorvane::rtt", Make<TRTT>, &RTTDescription},
+    {"quorvane::pixelize", MakePixelize, &PixelizeDescription},
+    {"quorvane::tetris", Make<TFirkantaRom>, &FirkantaRomDescription},
+    {"quorvane::room", Make<TVessmar>, &VessmarDescription},
+    {"quorvane::greetings", Make<TDotPixel>, &DotPixelDescription},
+    {"quorvane::rubber", Make<TRubberEffect>, &RubberDescription},
+    {"quorvane::armslime", Make<TArmSlime>, &ArmSlimeDescription},
+    {"quorvane::synth", Make<TSynth>, &SynthDescription},
+    {"quorvane::visualize", Make<TVisualizer>, &VisualizerDescription},
+    {"quorvane::visualize2", Make<TVisualizer2>, &Visualizer2Description},
+    {"quorvane::noise", Make<TNoise>, &NoiseDescription},
+    {"quorvane::corners", Make<TCorners>, &CornersDescription},
 };
 }  // namespace
 
 std::span<const TCatalogueEntry> EffectCatalogue()
 {
     return Catalogue;
+}
+
+std::span<const TEffectDescription* const> EffectDescriptions()
+{
+    static const std::vector<const TEffectDescription*> descriptions = [] {
+        std::vector<const TEffectDescription*> all;
+        for (const TCatalogueEntry& entry : Catalogue) {
+            all.push_back(entry.description);
+        }
+        return all;
+    }();
+    return descriptions;
+}
+
+const TEffectDescription* FindEffectDescription(const std::string& name)
+{
+    for (const TCatalogueEntry& entry : Catalogue) {
+        if (name == entry.name) {
+            return entry.description;
+        }
+    }
+    return nullptr;
 }
 
 bool IsCatalogueName(const std::string& name)

@@ -1,11 +1,13 @@
 #include "demo/TSDemo.h"
 
+#include "demo/EffectCatalogue.h"
 #include "demo/ScriptError.h"
 #include "demo/SharedValues.h"
 #include "platform/Errors.h"
 #include "platform/FileBytes.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -56,6 +58,7 @@ TSDemo::TSDemo(const std::string& scriptName, TDemoHost& host) : host_(host)
 
 void TSDemo::ReadScript(const std::string& fileName)
 {
+    scriptName_ = fileName;
     ExecuteScriptText(BytesToText(ReadFileBytesOrThrow(fileName)));
 }
 
@@ -75,6 +78,7 @@ void TSDemo::ExecuteScriptText(const std::string& text)
         }
     }
     currentLine_ = 0;
+    WarnTimelineGaps();
 }
 
 const std::vector<TSDemo::Command>& TSDemo::CommandTable()
@@ -120,6 +124,70 @@ void TSDemo::ExecuteLine(const TSDemoCommand& tokens)
             return;
         }
     }
+    WarnUnknownKeyword(keyword);
+}
+
+void TSDemo::Warn(int line, std::string message)
+{
+    warnings_.push_back(TScriptWarning{line, std::move(message)});
+    if (EchoWarnings) {
+        PrintScriptWarning(scriptName_, warnings_.back());
+    }
+}
+
+void TSDemo::WarnUnknownKeyword(const std::string& keyword)
+{
+    if (keyword.empty()) {
+        return;  // an empty or comment-only line
+    }
+    std::vector<std::string_view> keywords;
+    for (const Command& command : CommandTable()) {
+        keywords.emplace_back(command.keyword);
+    }
+    std::string upper = keyword;
+    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
+    std::string message = "unknown keyword " + keyword + ", the line is ignored";
+    if (std::find(keywords.begin(), keywords.end(), upper) != keywords.end()) {
+        message += " (keywords are upper case: " + upper + ")";
+    } else if (const std::string nearest = NearestWord(upper, keywords); !nearest.empty()) {
+        message += "; did you mean " + nearest + "?";
+    }
+    Warn(currentLine_, message);
+}
+
+void TSDemo::WarnUnreadParameter(const std::string& keyword)
+{
+    const std::string& name = EffectNames[static_cast<size_t>(CurrentEffect)];
+    const TEffectDescription* description = FindEffectDescription(name);
+    if (description && !FindParameter(*description, keyword)) {
+        Warn(currentLine_, name + " (effect " + std::to_string(CurrentEffect) + ") does not read " + keyword +
+                               ": the line has no effect (quorvane --effect " + name + " lists what it reads)");
+    }
+}
+
+// Run once the whole script is read: an entry may name an effect loaded
+// further down, and TRACKER may come after the entries.
+void TSDemo::WarnTimelineGaps()
+{
+    for (size_t i = 0; i < Bars.size() && i < barLines_.size(); ++i) {
+        const TScriptBar& bar = Bars[i];
+        const TBarLines& lines = barLines_[i];
+        if (!EffectAt(bar.effect)) {
+            Warn(lines.effect ? lines.effect : lines.bar,
+                 "BAR " + bar.name + " runs effect " + std::to_string(bar.effect) + ", which is never loaded");
+        }
+        for (int k = 0; k < InputCount && Tracker; ++k) {
+            const InputSlot& slot = bar.inputs[static_cast<size_t>(k)];
+            if (slot.active && (slot.track < 0 || slot.track >= Tracker->TrackCount())) {
+                Warn(lines.inputs[static_cast<size_t>(k)],
+                     "INPUT " + std::to_string(k) + " follows track " + std::to_string(slot.track) +
+                         ", but the demotrack has tracks 0 to " + std::to_string(Tracker->TrackCount() - 1) +
+                         ": the input stays 0");
+            }
+        }
+    }
+    std::stable_sort(warnings_.begin(), warnings_.end(),
+                     [](const TScriptWarning& a, const TScriptWarning& b) { return a.line < b.line; });
 }
 
 std::string TSDemo::WindowTitle() const
@@ -256,6 +324,14 @@ void TSDemo::CmdLoad()
         Effects.resize(static_cast<size_t>(number) + 1);
         EffectNames.resize(static_cast<size_t>(number) + 1);
     }
+    effectLines_.resize(Effects.size());
+    const size_t slot = static_cast<size_t>(number);
+    if (Effects[slot]) {
+        Warn(currentLine_, "LOAD " + name + " " + std::to_string(number) + " replaces effect " +
+                               std::to_string(number) + " (" + EffectNames[slot] + ", loaded at line " +
+                               std::to_string(effectLines_[slot]) + ")");
+    }
+    effectLines_[slot] = currentLine_;
     EffectNames[static_cast<size_t>(number)] = name;
     effect->Index = number;
     Effects[static_cast<size_t>(number)] = std::move(effect);
@@ -267,6 +343,7 @@ void TSDemo::CmdFloatParam()
     const std::string& keyword = parser_.Token(0);
     const float value = static_cast<float>(parser_.FloatToken(1));
     TSEffect& effect = CurrentEffectOrFail(keyword.c_str());
+    WarnUnreadParameter(keyword);
     float TSEffect::*const fields[] = {&TSEffect::X,  &TSEffect::Y,  &TSEffect::Z,  &TSEffect::H, &TSEffect::W,
                                        &TSEffect::D,  &TSEffect::VX, &TSEffect::VY, &TSEffect::VZ};
     const char* const names[] = {"X", "Y", "Z", "H", "W", "D", "VX", "VY", "VZ"};
@@ -282,6 +359,7 @@ void TSDemo::CmdPercentParam()
     const std::string& keyword = parser_.Token(0);
     const float value = static_cast<float>(parser_.IntToken(1) / 100.0);
     TSEffect& effect = CurrentEffectOrFail(keyword.c_str());
+    WarnUnreadParameter(keyword);
     (keyword == "S" ? effect.S : effect.SS) = value;
 }
 
@@ -289,6 +367,7 @@ void TSDemo::CmdStringParam()
 {
     const std::string& keyword = parser_.Token(0);
     TSEffect& effect = CurrentEffectOrFail(keyword.c_str());
+    WarnUnreadParameter(keyword);
     std::string& field = keyword == "A" ? effect.A : keyword == "B" ? effect.B : effect.C;
     field = parser_.RestOfLine(1);
 }
@@ -298,6 +377,7 @@ void TSDemo::CmdIntParam()
     const std::string& keyword = parser_.Token(0);
     const int32_t value = parser_.IntToken(1);
     TSEffect& effect = CurrentEffectOrFail(keyword.c_str());
+    WarnUnreadParameter(keyword);
     (keyword == "E" ? effect.E : keyword == "F" ? effect.F : effect.G) = value;
 }
 
@@ -311,6 +391,8 @@ void TSDemo::CmdBar()
     TScriptBar bar;
     bar.name = parser_.RestOfLine(1);
     Bars.push_back(std::move(bar));
+    barLines_.resize(Bars.size() - 1);  // entries added by other means have no lines
+    barLines_.push_back(TBarLines{currentLine_, 0, {}});
 }
 
 int32_t TSDemo::PositionArg() const
@@ -341,6 +423,8 @@ void TSDemo::CmdEffect()
 {
     const int32_t number = parser_.IntToken(1);
     LastBarOrFail("EFFECT").effect = number;
+    barLines_.resize(Bars.size());
+    barLines_.back().effect = currentLine_;
 }
 
 void TSDemo::CmdInput()
@@ -357,6 +441,8 @@ void TSDemo::CmdInput()
         FatalScriptError("INPUT slot " + std::to_string(slot) + " is outside 0 to 19");
     }
     bar.inputs[static_cast<size_t>(slot)] = binding;
+    barLines_.resize(Bars.size());
+    barLines_.back().inputs[static_cast<size_t>(slot)] = currentLine_;
 }
 
 void TSDemo::FinishStartUp()

@@ -4,6 +4,7 @@
 // that touches the window, the music or the clock goes through its host.
 // Main thread only.
 #include "demo/TDemoHost.h"
+#include "demo/ScriptWarnings.h"
 #include "demo/TDemoTracker.h"
 #include "demo/TParser.h"
 #include "demo/TScriptBar.h"
@@ -37,6 +38,11 @@ public:
     [[nodiscard]] std::string WindowTitle() const;
     // The script line being executed (1-based), 0 outside the script.
     [[nodiscard]] int CurrentLine() const { return currentLine_; }
+    // The warnings the script drew so far, in line order; each was also
+    // written to standard error.
+    [[nodiscard]] const std::vector<TScriptWarning>& Warnings() const { return warnings_; }
+    // Whether warnings also go to standard error (fuzzing turns it off).
+    bool EchoWarnings = true;
 
     // Settings.
     std::string DemoName = "<demo>";
@@ -86,6 +92,12 @@ private:
     [[nodiscard]] int32_t PositionArg() const;
     void RequireInit(const char* keyword) const;
     void RunEntry(TScriptBar& bar, int32_t row);
+
+    // Warnings: never change what the demo does.
+    void Warn(int line, std::string message);
+    void WarnUnknownKeyword(const std::string& keyword);
+    void WarnUnreadParameter(const std::string& keyword);
+    void WarnTimelineGaps();
     [[nodiscard]] TSEffect* EffectAt(int32_t number) const;
 
     // Commands.
@@ -127,4 +139,14 @@ private:
     TDemoHost& host_;
     TParser parser_;
     int currentLine_ = 0;
+    std::string scriptName_ = "script";  // as the user named it, for messages
+    std::vector<TScriptWarning> warnings_;
+    std::vector<int> effectLines_;  // the LOAD line of each effect number, 0 when empty
+    // Script lines of each timeline entry, parallel to Bars.
+    struct TBarLines {
+        int bar = 0;
+        int effect = 0;  // 0 when no EFFECT line
+        std::array<int, InputCount> inputs{};
+    };
+    std::vector<TBarLines> barLines_;
 };

@@ -121,3 +121,19 @@ void TCylinderPlasma::DrawGrid()
         }
     }
 }
+
+namespace {
+constexpr const char* CelshadeObjectFiles[] = {"sphere.3ds", "shader.jpg", "flare.jpg"};
+constexpr const char* CylinderPlasmaFiles[] = {"cyl2.3ds", "shader.jpg", "load.jpgg.jpg", "load.jpga.jpg"};
+}  // namespace
+
+const TEffectDescription CelshadeObjectDescription = {
+    "quorvane::celshadeobj",
+    "A cartoon sphere with black outlines and specular flares from a light tumbling around it.", {}, "",
+    CelshadeObjectFiles, ""};
+const TEffectDescription CylinderPlasmaDescription = {
+    "quorvane::cylinders",
+    "A field of 21 x 21 cylinders bobbing in a sine plasma, mirrored below, fogged into black, under a "
+    "translucent picture.",
+    {}, "input 0 (as it comes, not held) lifts the cylinders, with the music's spectrum", CylinderPlasmaFiles,
+    ""};

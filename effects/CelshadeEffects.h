@@ -9,6 +9,7 @@
 // Neither reads the script's fields; both restart their motion every bar.
 // Everything loads in the constructor (GL context current, main thread);
 // the demo owns the effects.
+#include "demo/EffectDescription.h"
 #include "demo/TSEffect.h"
 #include "render/TEGL2CelshadeBrush.h"
 
@@ -39,3 +40,6 @@ private:
     int32_t shaderTexture_ = 0;
     int32_t overlayTexture_ = 0;
 };
+
+extern const TEffectDescription CelshadeObjectDescription;
+extern const TEffectDescription CylinderPlasmaDescription;

@@ -16,7 +16,48 @@ void LookFromTheCorner()
     glLoadIdentity();
     LookAt({100.0f, 100.0f, 100.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
 }
+
+constexpr TParameterInfo ObjectParameters[] = {
+    {"A", "the model; its first mesh is drawn", "file", "none: required", "3DS file"},
+    {"B", "texture on the model (uses the model's mapping)", "file", "none: flat colour E F G",
+     "BMP, JPG, PNG or TGA file"},
+    {"C", "environment picture added on top as a reflection", "file", "none", "BMP, JPG, PNG or TGA file"},
+    {"S", "scale of the model", "percent", "0 (the file's own size)", "above 0; 100 keeps the size"},
+    {"E", "red of the flat colour (used when B and C are empty)", "", "0", "0 to 255"},
+    {"F", "green of the flat colour", "", "0", "0 to 255"},
+    {"G", "blue of the flat colour", "", "0", "0 to 255"},
+    {"X", "position along x", "scene units", "0", "any number"},
+    {"Y", "position along y (up)", "scene units", "0", "any number"},
+    {"Z", "position along z", "scene units", "0", "any number"},
+    {"VX", "spin about x, from the start of each bar", "degrees per second", "0", "any number"},
+    {"VY", "spin about y", "degrees per second", "0", "any number"},
+    {"VZ", "spin about z", "degrees per second", "0", "any number"},
+};
+
+constexpr TParameterInfo ParticleParameters[] = {
+    {"A", "the sprite picture, added to the frame", "file", "none: required", "BMP, JPG, PNG or TGA file"},
+    {"B", "what the box walls do: bounce, or \"forceback\" (no walls), or \"respawn\" (leavers start anew)", "",
+     "bounce", "empty, forceback or respawn"},
+    {"E", "number of particles", "", "0 (nothing drawn)", "0 to a few thousand"},
+    {"F", "half-size of the box about the origin", "scene units", "0", "above 0"},
+    {"G", "largest sprite size", "hundredths of a scene unit", "0", "above 0"},
+    {"VX", "largest speed along x", "scene units per second", "0", "0 or more"},
+    {"VY", "largest speed along y", "scene units per second", "0", "0 or more"},
+    {"VZ", "largest speed along z", "scene units per second", "0", "0 or more"},
+    {"S", "how much input 0 swells every sprite", "hundredths of a scene unit", "0", "0 or more"},
+};
 }  // namespace
+
+const TEffectDescription ObjectDescription = {
+    "object", "A 3D model spinning in front of a camera at (100, 100, 100) that looks at the origin.",
+    ObjectParameters, "", {}, "Only the model's first mesh is drawn; the spin restarts at every bar."};
+const TEffectDescription ParticlesDescription = {
+    "particles", "A box of additive sprites moving at random speeds, seen from (100, 100, 100).",
+    ParticleParameters, "input 0 swells the sprites by S", {},
+    "The particles keep moving across bars, one step per frame in which the effect runs."};
+const TEffectDescription LinesDescription = {
+    "lines", "Thirty-one thin grey light bars swaying across the right half of an 800 x 600 picture.", {}, "",
+    {}, ""};
 
 void T3DObject::Load()
 {

@@ -3,6 +3,7 @@
 // a spinning model (`object`), a box of additive sprite particles
 // (`particles`) and thin light bars swaying across the screen (`lines`).
 // Load and Render need the GL context current.
+#include "demo/EffectDescription.h"
 #include "demo/TSEffect.h"
 #include "render/TEGLBrush.h"
 #include "render/TEGLVolume.h"
@@ -50,3 +51,7 @@ public:
     // The left edge of bar i at bar time t.
     [[nodiscard]] static float BarX(int i, float t);
 };
+
+extern const TEffectDescription ObjectDescription;
+extern const TEffectDescription ParticlesDescription;
+extern const TEffectDescription LinesDescription;

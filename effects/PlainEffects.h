@@ -5,6 +5,7 @@
 // wide and H high, drifting by (VX, VY) per second of its bar. E, F, G are the
 // colour (0..255); A and B the texture and optional alpha picture; S the shake
 // of the panels and SS the additive panel's opacity. GL context current.
+#include "demo/EffectDescription.h"
 #include "demo/TSEffect.h"
 
 class TPlainColor : public TSEffect {
@@ -49,3 +50,9 @@ public:
 private:
     int32_t texture_ = 0;
 };
+
+extern const TEffectDescription PlainColorDescription;
+extern const TEffectDescription FlashDescription;
+extern const TEffectDescription InverseFlashDescription;
+extern const TEffectDescription PlainTextureDescription;
+extern const TEffectDescription PlainTextureAddDescription;

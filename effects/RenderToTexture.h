@@ -11,6 +11,7 @@
 // source. The demo owns all three; the mosaic refers to its source without
 // owning it. GL context current for Load and Render.
 #include "demo/TDemoHost.h"
+#include "demo/EffectDescription.h"
 #include "demo/TSEffect.h"
 #include "render/Types.h"
 
@@ -51,3 +52,7 @@ private:
     const TSEffect* source_ = nullptr;
     std::vector<Vec3> offsets_;
 };
+
+extern const TEffectDescription PRTTDescription;
+extern const TEffectDescription RTTDescription;
+extern const TEffectDescription PixelizeDescription;

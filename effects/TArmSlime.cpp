@@ -124,3 +124,11 @@ void TArmSlime::Render(const TInputArray&)
     DrawFlares();
     glDepthMask(GL_TRUE);
 }
+
+namespace {
+constexpr const char* ArmSlimeFiles[] = {"arm.3ds", "shader-black.jpg", "blueflare.jpg"};
+}  // namespace
+
+const TEffectDescription ArmSlimeDescription = {
+    "quorvane::armslime", "A flower of 120 bending arms under a wavy band of blue flares.", {},
+    "demotrack track 0 rising moves the camera", ArmSlimeFiles, ""};

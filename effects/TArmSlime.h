@@ -9,6 +9,7 @@
 // Owned by the demo's effect table. Built after INIT with the GL context
 // current; needs "arm.3ds" (mesh 0 is the arm), "shader-black.jpg" and
 // "blueflare.jpg". Leaves lighting and fog off and blending on.
+#include "demo/EffectDescription.h"
 #include "demo/TSEffect.h"
 #include "render/TEGLDeformBrush.h"
 
@@ -44,3 +45,5 @@ private:
     Vec3 eye_;
     Vec3 lookAt_;
 };
+
+extern const TEffectDescription ArmSlimeDescription;

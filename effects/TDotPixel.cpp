@@ -169,3 +169,14 @@ void TDotPixel::Render(const TInputArray&)
     ClearScene();
     DrawDots(gridTexture);
 }
+
+namespace {
+constexpr const char* DotPixelFiles[] = {"flower2.3ds",   "shader-red.jpg", "shader-black.jpg", "shader-green.jpg",
+                                         "blueflare.jpg", "greet.jpg",      "ring-c.jpg",       "ring-a.jpg"};
+}  // namespace
+
+const TEffectDescription DotPixelDescription = {
+    "quorvane::greetings",
+    "A greetings scroller behind a twisting flower, redrawn as a grid of ring-shaped dots that grows and "
+    "shrinks on the beat.",
+    {}, "", DotPixelFiles, "Lays its 2D out for an 800 x 600 picture."};

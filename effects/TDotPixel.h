@@ -11,6 +11,7 @@
 // current; needs "flower2.3ds" (three meshes), "shader-red.jpg",
 // "shader-black.jpg", "shader-green.jpg", "blueflare.jpg", "greet.jpg",
 // "ring-c.jpg" and "ring-a.jpg". Lays its 2D out for an 800 x 600 window.
+#include "demo/EffectDescription.h"
 #include "demo/TSEffect.h"
 #include "render/CelShading.h"
 #include "render/TEGL2CelshadeBrush.h"
@@ -54,3 +55,5 @@ private:
     TVertexArray sparks_;
     TLights lights_;
 };
+
+extern const TEffectDescription DotPixelDescription;

@@ -88,3 +88,17 @@ void TFirkantaRom::Render(const TInputArray&)
     glTranslatef(0.0f, -33.0f, 0.0f);
     DrawFlower();
 }
+
+namespace {
+constexpr TParameterInfo FirkantaRomParameters[] = {
+    {"E", "the camera: 1 swings wide and fast round a still flower, 2 twists the flower under a slow narrow "
+          "camera, others take that camera untwisted",
+     "", "0 (as 1)", "1, 2 or another whole number"}};
+constexpr const char* FirkantaRomFiles[] = {"firkanta.3ds", "flower.3ds", "shader-black.jpg", "shader-red.jpg",
+                                            "shader-green.jpg"};
+}  // namespace
+
+const TEffectDescription FirkantaRomDescription = {
+    "quorvane::tetris", "A cel-shaded square room with outlined edges and a three-part flower, lit by a tumbling "
+                        "light.",
+    FirkantaRomParameters, "", FirkantaRomFiles, ""};

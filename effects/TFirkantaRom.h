@@ -10,6 +10,7 @@
 // Owned by the demo's effect table. Built after INIT with the GL context
 // current; needs "firkanta.3ds" (mesh 0), "flower.3ds" (up to three meshes;
 // more are ignored), "shader-black.jpg", "shader-red.jpg", "shader-green.jpg".
+#include "demo/EffectDescription.h"
 #include "demo/TSEffect.h"
 #include "render/CelShading.h"
 #include "render/TEGL2CelshadeBrush.h"
@@ -44,3 +45,5 @@ private:
     int32_t greenRamp_ = 0;
     int mode_ = 1;
 };
+
+extern const TEffectDescription FirkantaRomDescription;

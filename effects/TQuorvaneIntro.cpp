@@ -129,3 +129,19 @@ void TQuorvaneIntro::Render(const TInputArray& inputs)
         DrawObject(i, Spectrum[3]);
     }
 }
+
+namespace {
+constexpr const char* IntroFiles[] = {"introroom.3ds"};
+}  // namespace
+
+const TEffectDescription Intro1Description = {
+    "quorvane::intro1", "The opening flight through a white room with black outlines; eight objects move.", {},
+    "input 0 pulls the fog closer; inputs 1 to 8 (held) push objects 1 to 8", IntroFiles,
+    "Mesh 0 is the room, meshes 1 to 8 the objects."};
+const TEffectDescription Intro2Description = {
+    "quorvane::intro2", "The second flight through the white room; the objects turn red one by one.", {},
+    "input 0 pulls the fog closer; inputs 11 to 18 (held) redden objects 1 to 8", IntroFiles,
+    "Mesh 0 is the room, meshes 1 to 8 the objects."};
+const TEffectDescription Intro3Description = {
+    "quorvane::intro3", "The third flight, through the second room (mesh 9); the objects stay red.", {},
+    "input 0 pulls the fog closer", IntroFiles, "Mesh 9 is the room, meshes 1 to 8 the objects."};

@@ -10,6 +10,7 @@
 // current; needs "introroom.3ds": mesh 0 the room of variants 1 and 2, mesh 9
 // that of variant 3, meshes 1 to 8 the objects. Meshes the file lacks are not
 // drawn. Leaves lighting off and fog on.
+#include "demo/EffectDescription.h"
 #include "demo/TSEffect.h"
 #include "render/TEGLBrush.h"
 
@@ -41,3 +42,7 @@ private:
     Vec3 eye_;
     int variant_ = 1;
 };
+
+extern const TEffectDescription Intro1Description;
+extern const TEffectDescription Intro2Description;
+extern const TEffectDescription Intro3Description;

@@ -126,3 +126,12 @@ void TRubberEffect::DrawOverlays(float t)
     DrawTextureAdditive(slamTexture_, {1.0f, 1.0f, 1.0f, 1.0f - t / 10.0f}, 0.0f, 500.0f, 800.0f, 600.0f);
     EndOverlay();
 }
+
+namespace {
+constexpr const char* RubberFiles[] = {"torus.3ds", "firkanta.3ds", "shader.jpg", "shader-blackbb.jpg",
+                                       "gloors.jpg", "slam.jpg",    "slamslam.jpg"};
+}  // namespace
+
+const TEffectDescription RubberDescription = {
+    "quorvane::rubber", "A soft rubber torus dragged through white fog, bouncing on a wavy floor.", {}, "",
+    RubberFiles, "The body advances one step per frame and keeps its state across bars."};

@@ -9,6 +9,7 @@
 // advances one fixed step per rendered frame; camera, drag goal and fade
 // restart every bar. Everything loads in the constructor (GL context
 // current, main thread); the demo owns the effect.
+#include "demo/EffectDescription.h"
 #include "demo/TSEffect.h"
 #include "render/TEGL2CelshadeBrush.h"
 #include "render/TRubber.h"
@@ -40,3 +41,5 @@ private:
     int32_t slamGlowTexture_ = 0;
     TLights lights_;
 };
+
+extern const TEffectDescription RubberDescription;

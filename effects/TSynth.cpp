@@ -159,3 +159,13 @@ void TSynth::DrawScreen(int32_t screen)
     UseTexture(screenTexture_);
     screens_[static_cast<size_t>(screen)]->DrawArrays();
 }
+
+namespace {
+constexpr const char* SynthFiles[] = {"synth2.3ds",       "synthskjermer.3ds", "shader-red.jpg", "shader.jpg",
+                                      "shader-black.jpg", "shader-green.jpg",  "shader-yellow.jpg",
+                                      "artifact.jpg"};
+}  // namespace
+
+const TEffectDescription SynthDescription = {
+    "quorvane::synth", "A cel-shaded synthesizer whose screens show the music's spectrum.", {},
+    "demotrack track 1 rising cuts the camera", SynthFiles, ""};

@@ -10,6 +10,7 @@
 // ramp textures and "artifact.jpg" from the working directory in its
 // constructor, so a GL context must be current; the 3DS reader's errors come
 // out of it. Reads no script parameters and no inputs. Owned by the demo.
+#include "demo/EffectDescription.h"
 #include "demo/TSEffect.h"
 #include "effects/TBarGraph.h"
 #include "effects/TSynthCamera.h"
@@ -63,3 +64,5 @@ private:
     TSynthCamera camera_;
     TBarGraph bars_{ScreenBarStyle};
 };
+
+extern const TEffectDescription SynthDescription;

@@ -174,3 +174,15 @@ void TVessmar::Render(const TInputArray& inputs)
     glDisable(GL_CULL_FACE);
     DrawGlass();
 }
+
+namespace {
+constexpr const char* VessmarFiles[] = {"rom5.3ds",         "shader.jpg",         "shader-red.jpg",
+                                        "shader-black.jpg", "shader-green.jpg",   "shader-blackbb.jpg",
+                                        "artifact.jpg",     "code.jpg",           "music.jpg",
+                                        "gfx.jpg",          "blueflare.jpg",      "star.jpg"};
+}  // namespace
+
+const TEffectDescription VessmarDescription = {
+    "quorvane::room",
+    "The credits room: picture panels, a spectrum screen, a spinning glass and flares pulsing with the music.",
+    {}, "input 0 shakes the camera", VessmarFiles, ""};

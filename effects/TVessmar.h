@@ -12,6 +12,7 @@
 // "shader-green.jpg", "shader-blackbb.jpg", "artifact.jpg", "star.jpg" and
 // "blueflare.jpg". Leaves fog on, lighting off, face culling on and the
 // model-view turned for later drawing in the frame.
+#include "demo/EffectDescription.h"
 #include "demo/TSEffect.h"
 #include "effects/TBarGraph.h"
 #include "render/CelShading.h"
@@ -53,3 +54,5 @@ private:
     int32_t starTexture_ = 0;
     TBarGraph bars_;
 };
+
+extern const TEffectDescription VessmarDescription;

@@ -104,3 +104,22 @@ void TCorners::Render(const TInputArray& inputs)
     }
     EndAlphaTexturedOverlay();
 }
+
+namespace {
+constexpr const char* BarFiles[] = {"artifact.jpg"};
+constexpr const char* NoiseFiles[] = {"noise.jpg"};
+constexpr const char* CornerFiles[] = {"black.jpg", "corner.jpga.jpg"};
+}  // namespace
+
+const TEffectDescription VisualizerDescription = {
+    "quorvane::visualize", "The music's spectrum as an 8-column bar graph near the middle of the picture.", {},
+    "", BarFiles, "Lays its 2D out for an 800 x 600 picture."};
+const TEffectDescription Visualizer2Description = {
+    "quorvane::visualize2", "A smaller spectrum bar graph with quicker peaks at the lower left.", {}, "",
+    BarFiles, "Lays its 2D out for an 800 x 600 picture."};
+const TEffectDescription NoiseDescription = {
+    "quorvane::noise", "Film grain: a noise picture added at a random offset each frame.", {}, "", NoiseFiles,
+    "Lays its 2D out for an 800 x 600 picture."};
+const TEffectDescription CornersDescription = {
+    "quorvane::corners", "Four dark vignette corners.", {}, "input 0 enlarges the corners", CornerFiles,
+    "Lays its 2D out for an 800 x 600 picture."};

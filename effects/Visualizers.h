@@ -8,6 +8,7 @@
 //   TCorners      four dark vignette corners whose size follows input 0.
 // None reads the script parameters. Constructors load their textures, so a GL
 // context must be current; the demo owns the effects.
+#include "demo/EffectDescription.h"
 #include "demo/TSEffect.h"
 #include "effects/TBarGraph.h"
 
@@ -58,3 +59,8 @@ public:
 private:
     int32_t cornerTexture_ = 0;
 };
+
+extern const TEffectDescription VisualizerDescription;
+extern const TEffectDescription Visualizer2Description;
+extern const TEffectDescription NoiseDescription;
+extern const TEffectDescription CornersDescription;

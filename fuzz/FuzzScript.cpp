@@ -17,6 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     RunAllowingReaderErrors([&] {
         TFakeHost host;
         TSDemo demo(host);
+        demo.EchoWarnings = false;
         demo.ExecuteScriptText(std::string(reinterpret_cast<const char*>(data), size));
         demo.FinishStartUp();
         for (int frame = 0; frame < 4 && !QuitRequested; ++frame) {

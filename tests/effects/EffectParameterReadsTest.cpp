@@ -1,0 +1,183 @@
+// The parameter table against what the effects really read: for each effect
+// a small scene is drawn, then drawn again with one parameter changed. A
+// parameter the table lists must change the picture; one it does not list
+// must leave the picture exactly as it was.
+#include "assets/EGL2Materials.h"
+#include "assets/TextureFixtures.h"
+#include "demo/EffectCatalogue.h"
+#include "demo/Random.h"
+#include "demo/SharedValues.h"
+#include "effects/EffectFixtures.h"
+#include "effects/SceneModels.h"
+#include "support/HeadlessGL.h"
+#include "support/MessageCapture.h"
+#include "support/TempDir.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+
+namespace {
+using namespace fixtures;
+constexpr int Width = 200;
+constexpr int Height = 150;
+
+using TSetUp = std::function<void(TSEffect&)>;
+
+struct TReadCase {
+    const char* name;    // catalogue name
+    TSetUp baseline;     // a configuration that shows something
+    std::vector<std::pair<const char*, TSetUp>> probes;  // field -> a change of it
+};
+
+void PrintTo(const TReadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+void WriteFile(const std::string& name, const TBytes& bytes)
+{
+    std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+}
+
+// Every field set to a value no effect uses by default.
+std::vector<std::pair<const char*, TSetUp>> SentinelChanges()
+{
+    return {
+        {"X", [](TSEffect& e) { e.X += 37; }},         {"Y", [](TSEffect& e) { e.Y += 29; }},
+        {"Z", [](TSEffect& e) { e.Z += 23; }},         {"H", [](TSEffect& e) { e.H -= 41; }},
+        {"W", [](TSEffect& e) { e.W -= 43; }},         {"D", [](TSEffect& e) { e.D += 17; }},
+        {"VX", [](TSEffect& e) { e.VX += 31; }},       {"VY", [](TSEffect& e) { e.VY += 33; }},
+        {"VZ", [](TSEffect& e) { e.VZ += 35; }},       {"S", [](TSEffect& e) { e.S += 7.0f; }},
+        {"SS", [](TSEffect& e) { e.SS += 0.3f; }},     {"A", [](TSEffect& e) { e.A = "other.jpg"; }},
+        {"B", [](TSEffect& e) { e.B = "alpha.jpg"; }}, {"C", [](TSEffect& e) { e.C = "other.jpg"; }},
+        {"E", [](TSEffect& e) { e.E = (e.E + 97) % 256; }}, {"F", [](TSEffect& e) { e.F = (e.F + 89) % 256; }},
+        {"G", [](TSEffect& e) { e.G = (e.G + 83) % 256; }},
+    };
+}
+
+struct EffectParameterReads : testing::TestWithParam<TReadCase> {
+    TTempDir dir;
+    std::unique_ptr<TWorkingDir> inDir;
+    TMessageCapture boxes;
+
+    void SetUp() override
+    {
+        inDir = std::make_unique<TWorkingDir>(dir.Path());
+        WriteFile("picture.jpg", EncodeJPG(8, 8, 3, TwoBands(8, 8, {250, 120, 30}, {40, 200, 90})));
+        WriteFile("other.jpg", EncodeJPG(8, 8, 3, TwoBands(8, 8, {20, 60, 240}, {240, 240, 40})));
+        WriteFile("alpha.jpg", EncodeJPG(8, 8, 1, std::vector<uint8_t>(64, 60)));
+        WriteModel("box.3ds", {Box("box", {-20, -20, -20}, {20, 20, 20})});
+    }
+    void TearDown() override
+    {
+        ClearTextureRegistryForTests();
+        inDir.reset();
+    }
+
+    // The picture of the effect after its baseline and one change.
+    std::vector<uint8_t> Picture(const TReadCase& c, const TSetUp& change)
+    {
+        UseCleanHeadlessGL(Width, Height);
+        glMatrixMode(GL_PROJECTION);
+        glFrustum(-0.5, 0.5, -0.375, 0.375, 1.0, 1000.0);
+        glMatrixMode(GL_MODELVIEW);
+        glClearColor(0.2f, 0.3f, 0.4f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        ResetRandom();
+        TSDemoCommand tokens = {"LOAD", c.name, "1"};
+        TEffectTable none;
+        std::unique_ptr<TSEffect> effect = CreateCatalogueEffect(c.name, tokens, none);
+        c.baseline(*effect);
+        if (change) {
+            change(*effect);
+        }
+        effect->Load();
+        BarTime = 1.0f;
+        FrameTime = 3.0f;
+        TInputArray inputs;
+        inputs.fill(0.5f);
+        effect->SetInputs(inputs);
+        effect->Render(inputs);
+        std::vector<uint8_t> pixels(static_cast<size_t>(Width * Height * 4));
+        glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    }
+};
+
+TEST_P(EffectParameterReads, TableListsExactlyTheFieldsThatChangeThePicture)
+{
+    const TReadCase& c = GetParam();
+    const TEffectDescription* description = FindEffectDescription(c.name);
+    ASSERT_NE(description, nullptr);
+    const std::vector<uint8_t> base = Picture(c, {});
+    for (const auto& [field, change] : SentinelChanges()) {
+        SCOPED_TRACE(field);
+        TSetUp probe = change;
+        for (const auto& [probeField, own] : c.probes) {
+            if (std::string(probeField) == field) {
+                probe = own;
+            }
+        }
+        const bool listed = FindParameter(*description, field) != nullptr;
+        EXPECT_EQ(Picture(c, probe) != base, listed)
+            << c.name << (listed ? " lists " : " does not list ") << field;
+    }
+}
+
+void Rectangle(TSEffect& e)
+{
+    e.X = 10;
+    e.Y = 20;
+    e.W = 120;
+    e.H = 90;
+    e.E = 200;
+    e.F = 100;
+    e.G = 50;
+}
+
+void Panel(TSEffect& e)
+{
+    Rectangle(e);
+    e.A = "picture.jpg";
+    e.SS = 0.5f;
+}
+
+void Object(TSEffect& e)
+{
+    e.A = "box.3ds";
+    e.E = 200;
+    e.F = 100;
+    e.G = 50;
+}
+
+void Particles(TSEffect& e)
+{
+    e.A = "picture.jpg";
+    e.E = 40;
+    e.F = 30;
+    e.G = 800;
+    e.VX = e.VY = e.VZ = 20;
+    e.S = 5;
+}
+
+const TReadCase Cases[] = {
+    {"template", [](TSEffect&) {}, {}},
+    {"plaincolor", Rectangle, {}},
+    {"flash", Rectangle, {}},
+    {"invertflash", Rectangle, {}},
+    {"plaintexture", Panel, {{"B", [](TSEffect& e) { e.B = "alpha.jpg"; }}}},
+    {"plaintextureadd", Panel, {}},
+    {"lines", Rectangle, {}},
+    {"object", Object,
+     {{"S", [](TSEffect& e) { e.S = 2.0f; }}, {"B", [](TSEffect& e) { e.B = "picture.jpg"; }}}},
+    {"particles", Particles,
+     {{"B", [](TSEffect& e) { e.B = "respawn"; }}, {"A", [](TSEffect& e) { e.A = "other.jpg"; }}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(GenericEffects, EffectParameterReads, testing::ValuesIn(Cases),
+                         [](const testing::TestParamInfo<TReadCase>& info) { return info.param.name; });
+}  // namespace
