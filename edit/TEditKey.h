@@ -1,15 +1,10 @@
 #pragma once
-// One key press as the editor models see it: the physical key as a PC
-// scan-set-1 code (the keyboard's own numbering, Escape = 1), the character
-// the layout gives it and the modifiers. Keeps the editing logic free of SDL.
-#include <cstdint>
+// One key press as the editor models see it (the panel layer's key press:
+// scan-set-1 code, character, modifiers), and the codes of the keys they
+// use. Keeps the editing logic free of SDL.
+#include "platform/PanelKey.h"
 
-struct TEditKey {
-    int code = 0;
-    char character = 0;
-    bool shift = false;
-    bool control = false;
-};
+using TEditKey = TPanelKey;
 
 namespace EditKeys {
 inline constexpr int Tab = 0x0F;

@@ -1,0 +1,118 @@
+#include "edit/TEditor.h"
+
+#include "edit/AtomicFile.h"
+#include "platform/Errors.h"
+#include "platform/FileBytes.h"
+
+#include <cstring>
+#include <filesystem>
+
+namespace {
+constexpr char KeyS = 's';
+constexpr int CodeS = 0x1F;
+}  // namespace
+
+void TEditor::Open(const std::string& path, TDemoTracker& live)
+{
+    live_ = &live;
+    path_ = path;
+    const auto bytes = path.empty() ? std::nullopt : ReadFileBytes(path);
+    if (bytes) {
+        doc_ = TDemotrackDoc::FromBytes(*bytes, path);
+    } else {
+        // No file (yet): the grid the demo reads, saved as a new file.
+        const int32_t tracks = live.TrackCount();
+        const int32_t rows = tracks > 0 ? live.RowCount(0) : 0;
+        std::vector<std::byte> grid(8);
+        std::memcpy(grid.data(), &tracks, 4);
+        std::memcpy(grid.data() + 4, &rows, 4);
+        for (int32_t t = 0; t < tracks; ++t) {
+            for (int32_t r = 0; r < rows; ++r) {
+                grid.push_back(std::byte{live.ByteAt(t, r)});
+            }
+        }
+        doc_ = TDemotrackDoc::FromBytes(grid, path);
+    }
+    editor_.MoveCursorTo(0, 0);
+    status_ = path.empty() ? "no demotrack file: edits cannot be saved" : "";
+}
+
+void TEditor::SetScript(const std::vector<TScriptBar>& bars, const std::vector<std::string>& effectNames,
+                        const TEffectTable* effects)
+{
+    bars_ = bars;
+    effects_ = effects;
+    if (live_) {
+        timeline_.Build(bars, effectNames, *live_);
+    }
+    timing_.Reset(bars.size());
+    if (view_.LeftSeconds() == 0.0f) {
+        view_.Fit(std::max(timeline_.EndSeconds(), 1.0f));
+    }
+    if (SelectedEntry >= static_cast<int>(bars.size())) {
+        SelectedEntry = -1;
+    }
+}
+
+bool TEditor::HandleKey(const TEditKey& key, const TPlayState& play)
+{
+    if (key.code == EditKeys::Tab && !key.control) {
+        visible_ = !visible_;
+        return true;
+    }
+    if (key.control && (key.character == KeyS || key.code == CodeS)) {
+        Save();
+        return true;
+    }
+    return visible_ && editor_.HandleKey(key, play);
+}
+
+void TEditor::Update(const TPlayState& play)
+{
+    play_ = play;
+    editor_.FollowPlayhead(play);
+    if (editor_.TakeChanged() && live_) {
+        doc_.ApplyTo(*live_);
+    }
+}
+
+bool TEditor::Save()
+{
+    if (path_.empty()) {
+        status_ = "no demotrack file: edits cannot be saved";
+        return false;
+    }
+    try {
+        WriteFileAtomically(path_, doc_.Bytes());
+    } catch (const EQuorvaneError& error) {
+        status_ = error.what();
+        return false;
+    }
+    doc_.MarkSaved();
+    status_ = "saved " + std::filesystem::path(path_).filename().string();
+    return true;
+}
+
+std::string TEditor::Title(const std::string& base) const
+{
+    return Modified() ? "* " + base : base;
+}
+
+std::optional<float> TEditor::TakeSeek()
+{
+    const auto seek = seek_;
+    seek_.reset();
+    return seek;
+}
+
+const TSEffect* TEditor::EffectOf(size_t entry) const
+{
+    if (!effects_ || entry >= bars_.size()) {
+        return nullptr;
+    }
+    const int32_t number = bars_[entry].effect;
+    if (number < 0 || static_cast<size_t>(number) >= effects_->size()) {
+        return nullptr;
+    }
+    return (*effects_)[static_cast<size_t>(number)].get();
+}

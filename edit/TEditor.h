@@ -1,0 +1,92 @@
+#pragma once
+// The editor's session over a running demo: the demotrack being edited and
+// its file, the tracker editor, the timeline model and view, the entries'
+// frame costs, the script's messages and the panels' visibility. Edits reach
+// the demo's tracker at once; the panels (TEditorPanels) draw this state.
+// No GL, no SDL; main thread only.
+#include "demo/TDemoHost.h"
+#include "demo/TDemoTracker.h"
+#include "demo/TScriptBar.h"
+#include "edit/TDemotrackDoc.h"
+#include "edit/TEntryTiming.h"
+#include "edit/TTimelineModel.h"
+#include "edit/TTimelineView.h"
+#include "edit/TTrackerEditor.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// An error or warning of the last script read, as "FILE:LINE: text".
+struct TScriptMessage {
+    std::string where;  // "velmorak.qvn:42", empty when it has no line
+    std::string text;
+    bool warning = false;
+};
+
+class TEditor {
+public:
+    // Edits the demotrack the demo reads from `path` (empty when the script
+    // names no file: then it cannot be saved). `live` is the demo's tracker.
+    void Open(const std::string& path, TDemoTracker& live);
+    // The script as last read: its entries, the names of its effects by
+    // number, and the effects themselves for their parameters.
+    void SetScript(const std::vector<TScriptBar>& bars, const std::vector<std::string>& effectNames,
+                   const TEffectTable* effects);
+    void SetMessages(std::vector<TScriptMessage> messages) { messages_ = std::move(messages); }
+
+    // Tab shows and hides the panels, Ctrl+S saves; while shown, the rest
+    // goes to the tracker editor. True when the key was the editor's.
+    bool HandleKey(const TEditKey& key, const TPlayState& play);
+    // Once a frame, before drawing: follows the playhead, hands edits to the demo.
+    void Update(const TPlayState& play);
+
+    // Writes the demotrack back (atomically, keeping NAME.bak); false with a
+    // message in StatusLine() when it fails.
+    bool Save();
+
+    [[nodiscard]] bool Visible() const { return visible_; }
+    void SetVisible(bool visible) { visible_ = visible; }
+    [[nodiscard]] bool Modified() const { return doc_.Modified(); }
+    // The window title with the unsaved-changes mark.
+    [[nodiscard]] std::string Title(const std::string& base) const;
+    // A seek the timeline asked for (seconds), once.
+    std::optional<float> TakeSeek();
+    void RequestSeek(float seconds) { seek_ = seconds; }
+
+    [[nodiscard]] TDemotrackDoc& Doc() { return doc_; }
+    [[nodiscard]] TTrackerEditor& Tracker() { return editor_; }
+    [[nodiscard]] TDemoTracker* Live() { return live_; }
+    [[nodiscard]] const TTimelineModel& Timeline() const { return timeline_; }
+    [[nodiscard]] TTimelineView& View() { return view_; }
+    [[nodiscard]] TEntryTiming& Timing() { return timing_; }
+    [[nodiscard]] const std::vector<TScriptBar>& Bars() const { return bars_; }
+    [[nodiscard]] const TSEffect* EffectOf(size_t entry) const;
+    [[nodiscard]] const std::vector<TScriptMessage>& Messages() const { return messages_; }
+    [[nodiscard]] const std::string& Path() const { return path_; }
+    [[nodiscard]] const std::string& StatusLine() const { return status_; }
+    [[nodiscard]] const TPlayState& Play() const { return play_; }
+
+    // The entry the script panel shows (clicked in the timeline), -1 for none.
+    int SelectedEntry = -1;
+    // The loop section in seconds; negative end when there is none.
+    float LoopStart = 0.0f;
+    float LoopEnd = -1.0f;
+
+private:
+    TDemotrackDoc doc_;
+    TTrackerEditor editor_{doc_};
+    TDemoTracker* live_ = nullptr;
+    std::string path_;
+    TTimelineModel timeline_;
+    TTimelineView view_;
+    TEntryTiming timing_;
+    std::vector<TScriptBar> bars_;
+    const TEffectTable* effects_ = nullptr;
+    std::vector<TScriptMessage> messages_;
+    std::string status_;
+    std::optional<float> seek_;
+    TPlayState play_;
+    bool visible_ = true;
+};

@@ -1,0 +1,127 @@
+#include "platform/TImGuiLayer.h"
+
+#include "platform/TEINKeyboardDevice.h"
+
+#include <GL/gl.h>
+#include <SDL2/SDL.h>
+#include <backends/imgui_impl_opengl2.h>
+#include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
+
+#include <cctype>
+
+namespace {
+TPanelKey PanelKeyOf(const SDL_KeyboardEvent& key)
+{
+    TPanelKey press;
+    press.code = TEINKeyboardDevice::KeyCodeOf(key.keysym.scancode);
+    const SDL_Keycode sym = key.keysym.sym;
+    if (sym > 0 && sym < 128 && std::isprint(static_cast<int>(sym))) {
+        press.character = static_cast<char>(sym);
+    }
+    press.shift = (key.keysym.mod & KMOD_SHIFT) != 0;
+    press.control = (key.keysym.mod & KMOD_CTRL) != 0;
+    return press;
+}
+
+// Sees every event as it is queued, so neither ImGui nor the panels need
+// the frame loop's own event handling to pass them on.
+int WatchEvent(void* user, SDL_Event* event)
+{
+    ImGui_ImplSDL2_ProcessEvent(event);
+    if (event->type == SDL_KEYDOWN) {
+        static_cast<TImGuiLayer*>(user)->AddKey(PanelKeyOf(event->key));
+    }
+    return 0;
+}
+
+// Everything the OpenGL 2 back end touches and more: attributes, client
+// arrays and the three matrix stacks, pushed before and popped after.
+class TSavedGLState {
+public:
+    TSavedGLState()
+    {
+        glGetFloatv(GL_CURRENT_COLOR, colour_);
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+        for (const GLenum mode : Modes) {
+            glMatrixMode(mode);
+            glPushMatrix();
+        }
+    }
+    ~TSavedGLState()
+    {
+        for (const GLenum mode : Modes) {
+            glMatrixMode(mode);
+            glPopMatrix();
+        }
+        glPopClientAttrib();
+        glPopAttrib();  // the matrix mode too
+        // Set again by hand: after drawing from arrays, Mesa's pop does not
+        // always bring the current colour back.
+        glColor4fv(colour_);
+    }
+    TSavedGLState(const TSavedGLState&) = delete;
+    TSavedGLState& operator=(const TSavedGLState&) = delete;
+
+private:
+    static constexpr GLenum Modes[] = {GL_TEXTURE, GL_PROJECTION, GL_MODELVIEW};
+    GLfloat colour_[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+};
+}  // namespace
+
+TImGuiLayer::TImGuiLayer(SDL_Window* window) : window_(window)
+{
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // the layout is the editor's, not a file's
+    ImGui::StyleColorsDark();
+    if (window_) {
+        ImGui_ImplSDL2_InitForOpenGL(window_, SDL_GL_GetCurrentContext());
+        SDL_AddEventWatch(WatchEvent, this);
+    }
+    ImGui_ImplOpenGL2_Init();
+    const TSavedGLState saved;
+    ImGui_ImplOpenGL2_CreateDeviceObjects();
+}
+
+TImGuiLayer::~TImGuiLayer()
+{
+    if (window_) {
+        SDL_DelEventWatch(WatchEvent, this);
+    }
+    ImGui_ImplOpenGL2_Shutdown();
+    if (window_) {
+        ImGui_ImplSDL2_Shutdown();
+    }
+    ImGui::DestroyContext();
+}
+
+void TImGuiLayer::BeginFrame(int width, int height, float deltaSeconds)
+{
+    keys_.swap(pending_);
+    pending_.clear();
+    ImGui_ImplOpenGL2_NewFrame();
+    if (window_) {
+        ImGui_ImplSDL2_NewFrame();
+    }
+    ImGuiIO& io = ImGui::GetIO();
+    // The picture's size, not the window's: offline runs draw at their own.
+    io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
+    io.DisplayFramebufferScale = ImVec2(1.0f, 1.0f);
+    io.DeltaTime = deltaSeconds > 0.0f ? deltaSeconds : 1.0f / 60.0f;
+    ImGui::NewFrame();
+}
+
+void TImGuiLayer::EndFrame()
+{
+    ImGui::Render();
+    const TSavedGLState saved;
+    ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
+}
+
+void TImGuiLayer::DiscardFrame()
+{
+    ImGui::EndFrame();
+}
