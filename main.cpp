@@ -3,6 +3,7 @@
 #include "demo/ScriptError.h"
 #include "demo/TPlatformHost.h"
 #include "demo/TSDemo.h"
+#include "edit/TEditSession.h"
 #include "platform/Errors.h"
 #include "platform/MessageBox.h"
 #include "platform/PlatformOptions.h"
@@ -39,6 +40,10 @@ constexpr const char* Usage =
     "  --effects           list the effects a script can LOAD\n"
     "  --effect NAME       the parameters, inputs and files of one effect\n"
     "  --effects-markdown  the whole effect reference as Markdown (docs/effects.md)\n"
+    "  --edit              live editing: a transport on the keyboard (Space,\n"
+    "                      arrows, Page Up/Down, Home, [ ] \\, - =), and every\n"
+    "                      file the demo reads is watched and reloaded when\n"
+    "                      saved; errors are shown and the last good demo plays on\n"
     "  --help              print this text\n";
 
 struct TOptions {
@@ -48,6 +53,7 @@ struct TOptions {
     // Reference printing instead of a demo: "list", "markdown" or "one".
     std::string reference;
     std::string effectName;
+    bool edit = false;
     TRunOptions run;
     std::string error;
 };
@@ -124,6 +130,8 @@ TOptions ParseOptions(int argc, char** argv)
                 options.reference = "one";
                 options.effectName = argv[++i];
             }
+        } else if (arg == "--edit") {
+            options.edit = true;
         } else if (arg == "--capture" || arg == "--fps" || arg == "--from" || arg == "--to" || arg == "--size") {
             if (i + 1 >= argc) {
                 options.error = arg + " wants a value";
@@ -141,6 +149,9 @@ TOptions ParseOptions(int argc, char** argv)
     }
     if (options.error.empty() && options.run.loop && options.run.Offline()) {
         options.error = "--loop plays in real time, not with --capture or --benchmark";
+    }
+    if (options.error.empty() && options.edit && (options.run.loop || options.run.Offline())) {
+        options.error = "--edit plays in real time, not with --capture, --benchmark or --loop";
     }
     options.headless = options.headless || options.run.Offline();
     return options;
@@ -235,6 +246,12 @@ int main(int argc, char** argv)
         return PrintReference(options);
     }
     SetUpPlatform(options.headless);
+    if (options.edit) {
+        std::signal(SIGINT, TEditSession::Interrupt);
+        std::signal(SIGTERM, TEditSession::Interrupt);
+        TEditSession session(options.script);
+        return session.Run();
+    }
     if (options.run.Offline()) {
         std::signal(SIGINT, OnInterrupt);
         std::signal(SIGTERM, OnInterrupt);

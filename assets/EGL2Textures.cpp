@@ -52,10 +52,17 @@ std::string UpperExtension(const std::string& fileName)
 
 }  // namespace
 
+namespace {
+// Non-zero while ReloadTextureFile runs: the upload goes into this texture.
+GLuint g_reloadTarget = 0;
+}  // namespace
+
 GLuint CreateTexture(uint16_t width, uint16_t height, GLenum format, const uint8_t* pixels)
 {
-    GLuint id = 0;
-    glGenTextures(1, &id);
+    GLuint id = g_reloadTarget;
+    if (id == 0) {
+        glGenTextures(1, &id);
+    }
     glBindTexture(GL_TEXTURE_2D, id);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -116,4 +123,21 @@ bool LoadTGATexture(const std::string& fileName, int32_t& textureId)
     }
     const std::vector<std::byte> bytes = ReadFileBytesOrThrow(fileName);
     return UploadDecoded(DecodeTGA(bytes, fileName), textureId);
+}
+
+bool ReloadTextureFile(const std::string& fileName, int32_t textureId)
+{
+    if (textureId <= 0) {
+        return false;
+    }
+    g_reloadTarget = static_cast<GLuint>(textureId);
+    int32_t loaded = -1;  // stays so when the loader refuses the file
+    try {
+        LoadTextureFile(fileName, loaded);
+    } catch (...) {
+        g_reloadTarget = 0;
+        throw;
+    }
+    g_reloadTarget = 0;
+    return loaded == textureId;
 }

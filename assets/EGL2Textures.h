@@ -25,6 +25,11 @@ inline uint8_t TextureFilter = 2;
 // ".JPG" or ".TGA". Anything else loads nothing and says nothing.
 void LoadTextureFile(const std::string& fileName, int32_t& textureId);
 
+// Decodes the file again into the existing texture, so everything that holds
+// the id draws the new picture. False (the old picture kept, the loader's box
+// shown) when the file cannot be used.
+[[nodiscard]] bool ReloadTextureFile(const std::string& fileName, int32_t textureId);
+
 // Each shows its message box and returns false when the file cannot be used.
 [[nodiscard]] bool LoadBMPTexture(const std::string& fileName, int32_t& textureId);
 [[nodiscard]] bool LoadJPGTexture(const std::string& fileName, int32_t& textureId);

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <unistd.h>
 
 namespace {
@@ -278,6 +279,7 @@ void TSDemo::CmdTracker()
     const std::string& file = parser_.Token(1);
     if (!file.empty()) {
         tracker->LoadDemotrack(file);
+        TrackerFile = std::filesystem::absolute(file).lexically_normal().string();
     }
     Tracker = std::move(tracker);
 }
@@ -323,6 +325,7 @@ void TSDemo::CmdLoad()
     if (Effects.size() < static_cast<size_t>(number) + 1) {
         Effects.resize(static_cast<size_t>(number) + 1);
         EffectNames.resize(static_cast<size_t>(number) + 1);
+        EffectLines.resize(static_cast<size_t>(number) + 1);
     }
     effectLines_.resize(Effects.size());
     const size_t slot = static_cast<size_t>(number);
@@ -333,6 +336,7 @@ void TSDemo::CmdLoad()
     }
     effectLines_[slot] = currentLine_;
     EffectNames[static_cast<size_t>(number)] = name;
+    EffectLines[static_cast<size_t>(number)] = currentLine_;
     effect->Index = number;
     Effects[static_cast<size_t>(number)] = std::move(effect);
     CurrentEffect = number;
@@ -451,11 +455,22 @@ void TSDemo::FinishStartUp()
         FatalScriptError("The demo has no demotrack: the script needs a TRACKER line");
     }
     QuitRequested = false;
-    for (auto& effect : Effects) {
-        if (effect) {
-            effect->Load();
+    for (size_t i = 0; i < Effects.size(); ++i) {
+        if (Effects[i]) {
+            // What an effect loads, and what goes wrong, belongs to its LOAD line.
+            currentLine_ = i < EffectLines.size() ? EffectLines[i] : 0;
+            try {
+                Effects[i]->Load();
+            } catch (EQuorvaneError& error) {
+                if (error.scriptLine == 0) {
+                    error.scriptLine = currentLine_;
+                }
+                currentLine_ = 0;
+                throw;
+            }
         }
     }
+    currentLine_ = 0;
     host_.StartUp(MusicLoaded, StartTime, Speed, ExpectedEnd());
 }
 

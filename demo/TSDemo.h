@@ -36,7 +36,8 @@ public:
 
     // The window title INIT builds from the title settings.
     [[nodiscard]] std::string WindowTitle() const;
-    // The script line being executed (1-based), 0 outside the script.
+    // The script line being executed (1-based); during the load pass the
+    // LOAD line of the effect loading; 0 otherwise.
     [[nodiscard]] int CurrentLine() const { return currentLine_; }
     // The warnings the script drew so far, in line order; each was also
     // written to standard error.
@@ -69,7 +70,9 @@ public:
     int32_t CurrentEffect = -1;
     std::vector<TScriptBar> Bars;
     std::unique_ptr<TDemoTracker> Tracker;
+    std::string TrackerFile;  // absolute path of the demotrack file, empty when none was named
     std::vector<std::string> EffectNames;  // catalogue name by effect number
+    std::vector<int> EffectLines;          // script line of each effect's LOAD, by effect number
 
     // Demo seconds at which the demo ends by itself, negative when never.
     [[nodiscard]] float ExpectedEnd() const;

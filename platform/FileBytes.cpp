@@ -3,6 +3,7 @@
 #include "platform/Errors.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <sys/stat.h>
 
@@ -10,10 +11,30 @@ namespace {
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
+std::function<void(const std::string&)>& Observer()
+{
+    static std::function<void(const std::string&)> observer;
+    return observer;
+}
+
+void Observe(const std::string& path)
+{
+    if (Observer()) {
+        std::error_code error;
+        const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+        Observer()(error ? path : absolute.lexically_normal().string());
+    }
+}
 }  // namespace
+
+void SetFileReadObserver(std::function<void(const std::string& absolutePath)> observer)
+{
+    Observer() = std::move(observer);
+}
 
 std::optional<std::vector<std::byte>> ReadFileBytes(const std::string& path)
 {
+    Observe(path);
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
         return std::nullopt;
@@ -48,6 +69,7 @@ std::vector<std::byte> ReadFileBytesOrThrow(const std::string& path)
 
 bool FileExists(const std::string& path)
 {
+    Observe(path);
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }

@@ -213,6 +213,24 @@ void ScaleMusicRate(TMusicStream stream, float factor)
     }
 }
 
+void SetMusicRate(TMusicStream stream, float factor)
+{
+    if (TMusicChannel* channel = Find(stream)) {
+        channel->SetRate(factor);
+    }
+}
+
+void PauseMusic(TMusicStream stream, bool paused)
+{
+    if (TMusicChannel* channel = Find(stream)) {
+        if (paused) {
+            channel->Pause(NowSeconds());
+        } else {
+            channel->Resume();
+        }
+    }
+}
+
 float MusicPosition(TMusicStream stream)
 {
     TMusicChannel* channel = Find(stream);

@@ -40,6 +40,14 @@ void SetMusicPosition(TMusicStream stream, float seconds);
 // lower, and the position advances at half speed.
 void ScaleMusicRate(TMusicStream stream, float factor);
 
+// Playback frequency = the file's own sample rate times factor, rounded half
+// to even, whatever it was before (edit mode's speed steps).
+void SetMusicRate(TMusicStream stream, float factor);
+
+// Holds playback at the position heard now, or plays on from it (or from a
+// SetMusicPosition made while paused). Edit mode's pause.
+void PauseMusic(TMusicStream stream, bool paused);
+
 // Seconds of the source heard so far: advances smoothly between audio
 // buffers, never runs backwards except through a seek, stands still after
 // the end of the file. 0 for stream 0.

@@ -37,6 +37,7 @@ TMusicChannel::~TMusicChannel()
 
 void TMusicChannel::Play()
 {
+    paused_ = false;
     Seek(0.0);
     playing_.store(true, std::memory_order_release);
 }
@@ -55,7 +56,37 @@ void TMusicChannel::Seek(double seconds)
 
 void TMusicChannel::ScaleRate(double factor)
 {
-    const double wanted = std::nearbyint(PlaybackFrequency() * factor);
+    StoreFrequency(std::nearbyint(PlaybackFrequency() * factor));
+}
+
+void TMusicChannel::SetRate(double factor)
+{
+    StoreFrequency(std::nearbyint(music_.sampleRate * factor));
+}
+
+void TMusicChannel::Pause(double nowSeconds)
+{
+    if (paused_ || !playing_.load(std::memory_order_relaxed)) {
+        return;
+    }
+    const double frame = PositionFrame(nowSeconds);
+    playing_.store(false, std::memory_order_release);
+    paused_ = true;
+    clock_.Jump(frame);
+}
+
+void TMusicChannel::Resume()
+{
+    if (!paused_) {
+        return;
+    }
+    paused_ = false;
+    Seek(clock_.Frame() / std::max(1, music_.sampleRate));
+    playing_.store(true, std::memory_order_release);
+}
+
+void TMusicChannel::StoreFrequency(double wanted)
+{
     if (!(wanted >= 1.0)) {
         frequency_.store(1, std::memory_order_relaxed);
         return;

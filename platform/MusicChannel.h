@@ -33,6 +33,13 @@ public:
     // Playback frequency = the current one times factor, rounded half to
     // even: tempo and pitch change together. Starts at the file's rate.
     void ScaleRate(double factor);
+    // Playback frequency = the file's rate times factor, rounded half to even.
+    void SetRate(double factor);
+    // Holds the position where it is heard at nowSeconds; Resume plays on
+    // from there (or from a seek made meanwhile). No effect before Play.
+    void Pause(double nowSeconds);
+    void Resume();
+    [[nodiscard]] bool Paused() const { return paused_; }
     [[nodiscard]] int PlaybackFrequency() const { return frequency_.load(std::memory_order_relaxed); }
 
     // The source position heard at nowSeconds (steady clock), in frames and
@@ -46,6 +53,7 @@ public:
 
 private:
     static long FeedResampler(void* self, float** data);
+    void StoreFrequency(double wanted);
     void ApplySeekRequest();
     int CopySource(int frames, const float*& from);
     int ResampleSource(int frames, int outputRate, int frequency);
@@ -62,6 +70,7 @@ private:
     // Main thread.
     TMusicClock clock_;
     uint32_t seekGeneration_ = 0;
+    bool paused_ = false;
 
     // Audio thread.
     SRC_STATE_tag* resampler_ = nullptr;

@@ -147,6 +147,12 @@ void ResizeViewport(int width, int height)
     glLoadIdentity();
 }
 
+void RestoreInitialGLState()
+{
+    ResizeViewport(CurrentWindow.width, CurrentWindow.height);
+    SetInitialState();
+}
+
 void SetFieldOfView(float degrees)
 {
     const int height = CurrentWindow.height == 0 ? 1 : CurrentWindow.height;

@@ -39,5 +39,8 @@ void Present(const WindowInfo& info);
 [[nodiscard]] bool CloseRequested();
 
 void ResizeViewport(int width, int height);
+// The GL state CreateDemoWindow leaves, with the viewport and projection of
+// CurrentWindow: edit mode starts a rebuilt demo from it.
+void RestoreInitialGLState();
 void SetFieldOfView(float degrees);
 void DestroyDemoWindow(WindowInfo& info, bool fullScreen);

@@ -1,0 +1,107 @@
+#include "edit/TEditHost.h"
+
+#include "assets/EGL2Materials.h"
+#include "platform/Window.h"
+
+#include <GL/gl.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+namespace {
+// Modification time in nanoseconds and size; zeros for a missing file.
+std::pair<long long, long long> FileStamp(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        return {0, 0};
+    }
+    return {static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec,
+            static_cast<long long>(info.st_size)};
+}
+}  // namespace
+
+TEditHost::TEditHost() : TPlatformHost(TRunOptions{})
+{
+}
+
+void TEditHost::DrawLoading()
+{
+    // A rebuild happens while the demo plays: no loading screen over it.
+    if (!loadingShown_) {
+        loadingShown_ = true;
+        TPlatformHost::DrawLoading();
+    }
+}
+
+bool TEditHost::LoadMusic(const std::string& fileName)
+{
+    const std::string path = std::filesystem::absolute(fileName).lexically_normal().string();
+    const auto [modified, size] = FileStamp(path);
+    const auto cached = musicCache_.find(path);
+    if (cached != musicCache_.end() && cached->second.modified == modified && cached->second.size == size &&
+        cached->second.stream != 0) {
+        music_ = cached->second.stream;
+        return true;
+    }
+    InitAudio();
+    music_ = OpenMusic(fileName);
+    if (music_ != 0) {
+        musicCache_[path] = TCachedMusic{music_, modified, size};
+    }
+    return music_ != 0;
+}
+
+void TEditHost::StartUp(bool /*music*/, float startTime, float speed, float expectedEnd)
+{
+    // The font and the clock once; the session plays the music itself.
+    if (!startedUp_) {
+        startedUp_ = true;
+        TPlatformHost::StartUp(false, startTime, speed, expectedEnd);
+    }
+}
+
+void TEditHost::UpdateSpectrum()
+{
+    // The spectrum at the drawn time, as an offline run takes it: a frame
+    // after a seek shows what a capture from there shows.
+    GetSpectrumAt(music_, demoTime_);
+}
+
+void TEditHost::Present()
+{
+    if (beforePresent) {
+        beforePresent();
+    }
+    TPlatformHost::Present();
+}
+
+void TEditHost::BeginBuild()
+{
+    music_ = 0;
+    if (!Initialised()) {
+        return;
+    }
+    for (const GLenum capability : {GL_BLEND, GL_LIGHTING, GL_LIGHT0, GL_TEXTURE_2D, GL_CULL_FACE, GL_FOG,
+                                    GL_ALPHA_TEST, GL_COLOR_MATERIAL, GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T,
+                                    GL_STENCIL_TEST, GL_NORMALIZE, GL_LINE_SMOOTH, GL_POLYGON_OFFSET_FILL}) {
+        glDisable(capability);
+    }
+    glBlendFunc(GL_ONE, GL_ZERO);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glLineWidth(1.0f);
+    glPointSize(1.0f);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    SetDefaultMaterial();
+    RestoreInitialGLState();
+}
+
+void TEditHost::SetFrameClock(double demoSeconds, float startTime, float speed, float frameDelta)
+{
+    demoTime_ = static_cast<float>(demoSeconds);
+    // As an offline run's first frame: the demo adds the start time back.
+    elapsed_ = static_cast<float>(speed != 0.0f ? (demoSeconds - startTime) / speed : 0.0);
+    delta_ = frameDelta;
+}

@@ -1,0 +1,57 @@
+#pragma once
+// The demo's host in edit mode: the real window, keyboard and music of
+// TPlatformHost, but the clock belongs to the edit session (the transport
+// tells the demo which time to draw), the music is kept across rebuilds of
+// the demo while its file is unchanged, the loading screen and the font are
+// made once, and Present gives the session its turn to draw (editor panels,
+// the status line) before the picture is shown. Owned by the edit session
+// for the whole run; main thread only.
+#include "demo/TPlatformHost.h"
+#include "platform/Music.h"
+
+#include <functional>
+#include <map>
+#include <string>
+
+class TEditHost : public TPlatformHost {
+public:
+    TEditHost();
+
+    void DrawLoading() override;
+    bool LoadMusic(const std::string& fileName) override;
+    void StartUp(bool music, float startTime, float speed, float expectedEnd) override;
+    float Elapsed() override { return elapsed_; }
+    [[nodiscard]] float FrameDelta() const override { return delta_; }
+    float MusicPosition() override { return demoTime_; }
+    void UpdateSpectrum() override;
+    [[nodiscard]] bool EscapeDown() const override { return false; }
+    void Present() override;
+    bool Rewind() override { return false; }
+
+    // Before a build: the music the build names is chosen afresh, and GL is
+    // put back into the state a new window starts with (effects and the
+    // status line leave theirs), as an offline run's first frame finds it.
+    void BeginBuild();
+    // The time the next frame draws, the script's start time and speed (the
+    // demo turns Elapsed back into that time) and the frame's length.
+    void SetFrameClock(double demoSeconds, float startTime, float speed, float frameDelta);
+    // The stream the last build loaded (0 when none or it failed).
+    [[nodiscard]] TMusicStream Music() const { return music_; }
+    // Called in Present after the demo's picture, before it is shown.
+    std::function<void()> beforePresent;
+
+private:
+    struct TCachedMusic {
+        TMusicStream stream = 0;
+        long long modified = 0;
+        long long size = 0;
+    };
+
+    bool loadingShown_ = false;
+    bool startedUp_ = false;
+    float elapsed_ = 0.0f;
+    float delta_ = 0.0f;
+    float demoTime_ = 0.0f;
+    TMusicStream music_ = 0;
+    std::map<std::string, TCachedMusic> musicCache_;  // by absolute path
+};

@@ -1,0 +1,397 @@
+#include "edit/TEditSession.h"
+
+#include "assets/EGL2Materials.h"
+#include "assets/EGL2Textures.h"
+#include "demo/Random.h"
+#include "demo/SharedValues.h"
+#include "demo/TSDemo.h"
+#include "edit/TransportKeys.h"
+#include "platform/BitmapFont.h"
+#include "platform/Errors.h"
+#include "platform/FileBytes.h"
+#include "platform/KeyPresses.h"
+#include "platform/MessageBox.h"
+#include "platform/Overlay2D.h"
+#include "platform/TEINKeyboardDevice.h"
+#include "platform/Window.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+
+namespace {
+std::atomic<int> g_signal{0};
+
+std::string Absolute(const std::filesystem::path& path)
+{
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return (error ? path : absolute).lexically_normal().string();
+}
+
+std::string CurrentFolder()
+{
+    std::error_code error;
+    return std::filesystem::current_path(error).string();
+}
+
+void ChangeFolder(const std::string& folder)
+{
+    std::error_code error;
+    std::filesystem::current_path(folder, error);
+}
+
+// One line of text for stderr and the screen.
+std::string OneLine(std::string text)
+{
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+}
+}  // namespace
+
+TEditSession::TEditSession(std::string scriptName)
+    : scriptName_(std::move(scriptName)), startFolder_(CurrentFolder()), demoFolder_(startFolder_)
+{
+    host_.beforePresent = [this] { DrawOverlays(); };
+}
+
+TEditSession::~TEditSession()
+{
+    SetFileReadObserver({});
+    SetMessageSink({});
+}
+
+void TEditSession::Interrupt(int signal)
+{
+    g_signal = signal;
+}
+
+void TEditSession::Start()
+{
+    SetMessageSink([this](const std::string& caption, const std::string& text) { ShowError(caption, text); });
+    Rebuild();
+    if (!host_.Initialised()) {
+        // The script failed before its INIT: a plain window shows why.
+        TWindowRequest request;
+        request.title = "Quorvane edit: " + scriptName_;
+        request.exclusive = false;
+        try {
+            host_.Init(request);
+        } catch (const EQuorvaneError&) {
+            ended_ = true;  // no window at all: nothing can be shown
+            return;
+        }
+        host_.StartUp(false, 0.0f, 1.0f, -1.0f);
+    }
+    TKeyPresses::Start();
+    (void)TKeyPresses::Take();
+    lastFrame_ = std::chrono::steady_clock::now();
+}
+
+int TEditSession::Run()
+{
+    Start();
+    while (!ended_ && g_signal == 0) {
+        Frame();
+    }
+    if (g_signal != 0) {
+        return 128 + g_signal;
+    }
+    return error_.empty() ? 0 : 1;
+}
+
+void TEditSession::Frame()
+{
+    HandleKeys();
+    HandleChangedFiles();
+    AdvanceClock();
+    if (seekPending_) {
+        seekPending_ = false;
+        Rebuild();
+    }
+    DrawDemoFrame();
+    if (host_.CloseRequested()) {
+        ended_ = true;
+    }
+}
+
+std::string TEditSession::Located(int line, const std::string& text) const
+{
+    return line > 0 ? scriptName_ + ":" + std::to_string(line) + ": " + text : scriptName_ + ": " + text;
+}
+
+void TEditSession::Report(const std::string& message)
+{
+    const std::string line = OneLine(message);
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+    error_ += error_.empty() ? line : "\n" + line;
+}
+
+void TEditSession::ShowError(const std::string& /*caption*/, const std::string& text)
+{
+    const TSDemo* demo = building_ ? building_ : demo_.get();
+    Report(Located(demo ? demo->CurrentLine() : 0, text));
+}
+
+std::unique_ptr<TSDemo> TEditSession::Build()
+{
+    ChangeFolder(startFolder_);
+    ResetRandom();
+    QuitRequested = false;
+    host_.BeginBuild();
+    auto demo = std::make_unique<TSDemo>(host_);
+    building_ = demo.get();
+    std::map<std::string, int> files{{Absolute(scriptName_), 0}};
+    SetFileReadObserver([&files, &demo](const std::string& path) { files.emplace(path, demo->CurrentLine()); });
+    const std::string errorsBefore = error_;
+    bool ok = false;
+    try {
+        demo->ReadScript(scriptName_);
+        demo->FinishStartUp();
+        ok = true;
+    } catch (const EDemoAbort&) {
+        // Its box has been shown, with the line.
+    } catch (const EQuorvaneError& error) {
+        Report(Located(error.scriptLine > 0 ? error.scriptLine : demo->CurrentLine(), error.what()));
+    } catch (const std::exception& error) {
+        Report(Located(demo->CurrentLine(), error.what()));
+    }
+    SetFileReadObserver({});
+    building_ = nullptr;
+    // A box shown while building (a texture or the music that failed) fails
+    // a reload too: the last good demo is better than a half-loaded one. The
+    // very first build plays anyway, as a plain run would.
+    ok = ok && (error_ == errorsBefore || !demo_);
+    // Watch a failed build's files as well: fixing any of them is a save.
+    if (!ok) {
+        files.insert(files_.begin(), files_.end());
+    }
+    files_ = std::move(files);
+    std::set<std::string> watched;
+    for (const auto& [path, line] : files_) {
+        watched.insert(path);
+    }
+    watcher_.SetFiles(watched);
+    return ok ? std::move(demo) : nullptr;
+}
+
+void TEditSession::Rebuild()
+{
+    const TMusicStream previous = music_;
+    if (previous != 0) {
+        PauseMusic(previous, true);  // the time stands still while the demo is rebuilt
+    }
+    error_.clear();
+    std::unique_ptr<TSDemo> demo = Build();
+    if (!demo) {
+        ChangeFolder(demoFolder_);
+        if (previous != 0) {
+            ApplyMusicState();
+        }
+        return;
+    }
+    demo_ = std::move(demo);
+    ++builds_;
+    demoFolder_ = CurrentFolder();
+    const float bpm = demo_->Tracker ? demo_->Tracker->bpm : 0.0f;
+    transport_.SetGrid(bpm);
+    transport_.SetRange(demo_->StartTime, demo_->ExpectedEnd());
+    if (builds_ == 1) {
+        transport_.SeekTo(demo_->StartTime);
+    }
+    AdoptMusic(previous);
+    firstFrame_ = true;
+}
+
+void TEditSession::AdoptMusic(TMusicStream previous)
+{
+    music_ = host_.Music();
+    if (previous != 0 && previous != music_) {
+        PauseMusic(previous, true);  // replaced by a changed file, or dropped
+    }
+    if (music_ != 0 && music_ != previous) {
+        PlayMusic(music_);
+    }
+    ApplyMusicState();
+}
+
+void TEditSession::ApplyMusicState()
+{
+    if (music_ == 0 || !demo_) {
+        return;
+    }
+    SetMusicRate(music_, static_cast<float>(demo_->Speed * transport_.Speed()));
+    SetMusicPosition(music_, static_cast<float>(transport_.Time()));
+    PauseMusic(music_, transport_.Paused());
+}
+
+void TEditSession::HandleKeys()
+{
+    for (const TKeyPress& press : TKeyPresses::Take()) {
+        if (press.code == KeyEscape) {
+            ended_ = true;
+            continue;
+        }
+        const std::optional<TTransportCommand> command = TransportCommandFor(press);
+        if (!command) {
+            continue;
+        }
+        if (*command == TTransportCommand::TogglePause && transport_.Paused()) {
+            lastFrame_ = std::chrono::steady_clock::now();  // the pause is not a frame's length
+        }
+        if (transport_.Apply(*command)) {
+            seekPending_ = true;
+        }
+        if (*command == TTransportCommand::TogglePause && !transport_.Paused() && demo_ &&
+            demo_->ExpectedEnd() >= 0.0f && transport_.Time() >= demo_->ExpectedEnd()) {
+            seekPending_ = transport_.Apply(TTransportCommand::Home);  // play again from the start
+        }
+        ApplyMusicState();
+    }
+}
+
+bool TEditSession::ReloadTextures(const std::set<std::string>& changed)
+{
+    bool all = true;
+    for (const std::string& path : changed) {
+        bool found = false;
+        for (const TTexRegItem& item : TextureRegistry()) {
+            const bool same = Absolute(std::filesystem::path(demoFolder_) / item.name) == path ||
+                              Absolute(std::filesystem::path(startFolder_) / item.name) == path;
+            if (same && item.id != NoTexture) {
+                found = true;
+                (void)ReloadTextureFile(path, item.id);
+            }
+        }
+        all = all && found;
+    }
+    return all;
+}
+
+bool TEditSession::ReloadDemotrack()
+{
+    auto tracker = std::make_unique<TDemoTracker>();
+    try {
+        tracker->LoadDemotrack(demo_->TrackerFile);
+    } catch (const EQuorvaneError& error) {
+        const auto line = files_.find(demo_->TrackerFile);
+        Report(Located(line != files_.end() ? line->second : 0, error.what()));
+        return false;
+    }
+    tracker->bpm = demo_->Tracker->bpm;
+    tracker->reportError = demo_->Tracker->reportError;
+    demo_->Tracker = std::move(tracker);
+    transport_.SetRange(demo_->StartTime, demo_->ExpectedEnd());
+    return true;
+}
+
+void TEditSession::HandleChangedFiles()
+{
+    const std::set<std::string> changed = watcher_.TakeChanged();
+    if (changed.empty()) {
+        return;
+    }
+    std::set<std::string> textures;
+    bool demotrack = false;
+    for (const std::string& path : changed) {
+        if (demo_ && path == demo_->TrackerFile) {
+            demotrack = true;
+        } else {
+            textures.insert(path);
+        }
+    }
+    error_.clear();
+    // A texture in the registry is uploaded again where it is; anything else
+    // (the script, a model, the music, a texture loaded uncached) rebuilds.
+    if (!demo_ || (!textures.empty() && !ReloadTextures(textures))) {
+        seekPending_ = true;
+        return;
+    }
+    if (demotrack) {
+        (void)ReloadDemotrack();
+    }
+}
+
+void TEditSession::AdvanceClock()
+{
+    const auto now = std::chrono::steady_clock::now();
+    const double real = std::chrono::duration<double>(now - lastFrame_).count();
+    lastFrame_ = now;
+    frameSeconds_ = static_cast<float>(real);
+    if (!demo_ || transport_.Paused()) {
+        return;
+    }
+    const double next = music_ != 0 ? static_cast<double>(MusicPosition(music_))
+                                    : transport_.Time() + real * transport_.Speed() * demo_->Speed;
+    switch (transport_.MoveTo(next)) {
+    case TTransportMove::Wrapped: seekPending_ = true; break;
+    case TTransportMove::Ended: ApplyMusicState(); break;
+    case TTransportMove::Moved: break;
+    }
+}
+
+void TEditSession::DrawDemoFrame()
+{
+    if (!demo_) {
+        host_.ClearFrame({0.0f, 0.0f, 0.0f, 1.0f});
+        host_.Present();
+        return;
+    }
+    const float delta = firstFrame_ ? FirstFrameSeconds : transport_.Paused() ? 0.0f : frameSeconds_;
+    host_.SetFrameClock(transport_.Time(), demo_->StartTime, demo_->Speed, delta);
+    try {
+        demo_->Frame();
+    } catch (const EDemoAbort&) {
+        transport_.SetPaused(true);
+        ApplyMusicState();
+    } catch (const EQuorvaneError& error) {
+        Report(Located(0, error.what()));
+        transport_.SetPaused(true);
+        ApplyMusicState();
+    }
+    firstFrame_ = false;
+    // The end of the demo pauses the transport; nothing else ends edit mode.
+    QuitRequested = false;
+    demo_->EndReached = false;
+}
+
+void TEditSession::DrawOverlays()
+{
+    if (afterDemoFrame) {
+        afterDemoFrame();
+    }
+    for (const auto& draw : overlays_) {
+        draw();
+    }
+    if (showStatus) {
+        DrawStatus();
+    }
+}
+
+void TEditSession::DrawStatus() const
+{
+    const auto width = static_cast<float>(CurrentWindow.width);
+    const auto height = static_cast<float>(CurrentWindow.height);
+    constexpr float LineHeight = 18.0f;
+    std::vector<std::string> errorLines;
+    std::istringstream lines(error_);
+    for (std::string line; std::getline(lines, line) && errorLines.size() < 8;) {
+        errorLines.push_back(line);
+    }
+    BeginOverlay();
+    glDisable(GL_DEPTH_TEST);
+    const float strip = LineHeight * static_cast<float>(1 + errorLines.size());
+    FillRect({0.0f, 0.0f, 0.0f, 0.7f}, 0.0f, 0.0f, width, strip + 4.0f);
+    for (size_t i = 0; i < errorLines.size(); ++i) {
+        const float baseline = height - strip + LineHeight * static_cast<float>(i + 1) - 4.0f;
+        DrawText(errorLines[i], 6.0f, baseline, {1.0f, 0.35f, 0.3f, 1.0f});
+    }
+    DrawText(transport_.StatusText(), 6.0f, height - 6.0f, {1.0f, 1.0f, 1.0f, 1.0f});
+    glEnable(GL_DEPTH_TEST);
+    EndOverlay();
+}

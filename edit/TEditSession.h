@@ -1,0 +1,107 @@
+#pragma once
+// Edit mode: plays a demo script with a transport (pause, seek, loop, speed),
+// watches every file the demo read and brings changes in while it plays.
+//
+// A seek, a loop that wraps and a reload all rebuild the demo object from
+// its files and draw it from the new time on, exactly as an offline run
+// started at that time would: the random sequence starts again, every
+// effect is made afresh (so the rubber body, particle volumes and camera
+// jumps begin as they begin in such a run) and the first frame's length is
+// an offline frame's. Decoded music and loaded textures are kept while their
+// files are unchanged; the window and the GL context always are. A build
+// that fails keeps the last good demo playing and shows the error, with the
+// script's file and line, on screen and on standard error.
+//
+// Owns the demo object, the host and the watcher; main thread only. Editor
+// panels draw through AddOverlay and read Demo() and Transport().
+#include "edit/TEditHost.h"
+#include "edit/TFileWatcher.h"
+#include "edit/TTransport.h"
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TSDemo;
+
+class TEditSession {
+public:
+    // The frame length the first frame after a build is given: an offline
+    // run's at its default rate.
+    static constexpr float FirstFrameSeconds = 1.0f / 30.0f;
+
+    explicit TEditSession(std::string scriptName);
+    ~TEditSession();
+    TEditSession(const TEditSession&) = delete;
+    TEditSession& operator=(const TEditSession&) = delete;
+
+    // The first build; on failure a plain window shows the error until a good
+    // save. Never throws for what a file can contain.
+    void Start();
+    // One frame: keys, changed files, the clock, the demo's picture.
+    void Frame();
+    // Start, then frames until Escape, a close request or Interrupt. Returns
+    // the exit status: 0, or 128 + the signal that ended it.
+    int Run();
+    // Asks the running session to end after its frame (signal-safe).
+    static void Interrupt(int signal);
+
+    [[nodiscard]] bool Ended() const { return ended_; }
+    [[nodiscard]] TTransport& Transport() { return transport_; }
+    // The demo that plays; nullptr until a build has succeeded.
+    [[nodiscard]] TSDemo* Demo() { return demo_.get(); }
+    [[nodiscard]] TEditHost& Host() { return host_; }
+    // The error on screen ("velmorak.qvn:42: ..."), empty when none.
+    [[nodiscard]] const std::string& Error() const { return error_; }
+    // Successful builds so far (the first one included).
+    [[nodiscard]] int Builds() const { return builds_; }
+    // Files the demo read, absolute, with the script line that read them.
+    [[nodiscard]] const std::map<std::string, int>& Files() const { return files_; }
+
+    // Drawn after the demo's picture, before the status line and the swap,
+    // in the order added.
+    void AddOverlay(std::function<void()> draw) { overlays_.push_back(std::move(draw)); }
+    // Called with the demo's picture finished, before any overlay: tests read
+    // pixels here.
+    std::function<void()> afterDemoFrame;
+    bool showStatus = true;
+
+private:
+    std::unique_ptr<TSDemo> Build();
+    void Rebuild();
+    void AdoptMusic(TMusicStream previous);
+    void ApplyMusicState();
+    void HandleKeys();
+    void HandleChangedFiles();
+    bool ReloadTextures(const std::set<std::string>& changed);
+    bool ReloadDemotrack();
+    void AdvanceClock();
+    void DrawDemoFrame();
+    void DrawOverlays();
+    void DrawStatus() const;
+    void ShowError(const std::string& caption, const std::string& text);
+    void Report(const std::string& message);
+    [[nodiscard]] std::string Located(int line, const std::string& text) const;
+
+    std::string scriptName_;
+    std::string startFolder_;  // DATADIR moves the working directory: builds start here
+    std::string demoFolder_;   // where the playing demo's relative names point
+    TEditHost host_;
+    TTransport transport_;
+    TFileWatcher watcher_;
+    std::unique_ptr<TSDemo> demo_;
+    TSDemo* building_ = nullptr;
+    std::map<std::string, int> files_;
+    std::vector<std::function<void()>> overlays_;
+    std::string error_;
+    int builds_ = 0;
+    bool ended_ = false;
+    bool firstFrame_ = true;
+    bool seekPending_ = false;
+    TMusicStream music_ = 0;
+    std::chrono::steady_clock::time_point lastFrame_{};
+    float frameSeconds_ = 0.0f;  // real seconds since the last frame
+};

@@ -1,0 +1,41 @@
+#pragma once
+// Tells which of a set of files changed on disk (inotify). The folders are
+// watched, not the files, so every way an editor saves shows: writing in
+// place, writing a temporary file and renaming it over, deleting and
+// creating. A burst of events settles for a short quiet time before the file
+// is reported, so a save in several writes is read once it is whole (most
+// often). No SDL, no GL; the caller polls it once a frame. Main thread.
+#include <chrono>
+#include <map>
+#include <set>
+#include <string>
+
+class TFileWatcher {
+public:
+    using TClock = std::chrono::steady_clock;
+    static constexpr std::chrono::milliseconds Quiet{60};
+
+    TFileWatcher();
+    ~TFileWatcher();
+    TFileWatcher(const TFileWatcher&) = delete;
+    TFileWatcher& operator=(const TFileWatcher&) = delete;
+
+    // Watches exactly these files (absolute paths); they need not exist yet.
+    void SetFiles(const std::set<std::string>& files);
+    [[nodiscard]] const std::set<std::string>& Files() const { return files_; }
+
+    // The watched files with events that have been quiet for Quiet by now,
+    // each reported once per burst.
+    [[nodiscard]] std::set<std::string> TakeChanged(TClock::time_point now = TClock::now());
+    // False when inotify could not be started: nothing will ever be reported.
+    [[nodiscard]] bool Working() const { return fd_ >= 0; }
+
+private:
+    void ReadEvents(TClock::time_point now);
+
+    int fd_ = -1;
+    std::map<int, std::string> folders_;  // watch descriptor -> folder
+    std::set<std::string> files_;
+    std::set<std::string> pending_;
+    TClock::time_point lastEvent_{};
+};
