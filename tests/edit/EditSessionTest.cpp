@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -305,9 +306,10 @@ TEST_P(EditReload, ScriptTakesOverAtTheCurrentTime)
     Press(SDL_SCANCODE_DOWN, SDLK_DOWN);
     session.Frame();
     TSDemo* const before = session.Demo();
+    const int builds = session.Builds();
 
     Save(dir_ + "/velmorak.qvn", Script("CLEARCOLOR 0 0 255 255\n" + scene), GetParam().byRename);
-    ASSERT_TRUE(FramesUntil(session, [&] { return session.Builds() == 2; })) << session.Error();
+    ASSERT_TRUE(FramesUntil(session, [&] { return session.Builds() == builds + 1; })) << session.Error();
     EXPECT_NE(session.Demo(), before);
     EXPECT_EQ(session.Demo()->ClearColor.b, 1.0f);
     EXPECT_EQ(session.Transport().Time(), 8.0);

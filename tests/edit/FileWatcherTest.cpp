@@ -15,10 +15,12 @@ void Write(const std::string& path, const std::string& text)
     std::ofstream(path, std::ios::binary) << text;
 }
 
-// Past the quiet time, without sleeping.
+// A frame's poll now, then one past the quiet time, without sleeping.
 std::set<std::string> Settled(TFileWatcher& watcher)
 {
-    return watcher.TakeChanged(TFileWatcher::TClock::now() + 1s);
+    std::set<std::string> changed = watcher.TakeChanged(TFileWatcher::TClock::now());
+    changed.merge(watcher.TakeChanged(TFileWatcher::TClock::now() + 1s));
+    return changed;
 }
 
 struct SaveCase {
