@@ -325,7 +325,6 @@ void TSDemo::CmdLoad()
     if (Effects.size() < static_cast<size_t>(number) + 1) {
         Effects.resize(static_cast<size_t>(number) + 1);
         EffectNames.resize(static_cast<size_t>(number) + 1);
-        EffectLines.resize(static_cast<size_t>(number) + 1);
     }
     effectLines_.resize(Effects.size());
     const size_t slot = static_cast<size_t>(number);
@@ -336,7 +335,6 @@ void TSDemo::CmdLoad()
     }
     effectLines_[slot] = currentLine_;
     EffectNames[static_cast<size_t>(number)] = name;
-    EffectLines[static_cast<size_t>(number)] = currentLine_;
     effect->Index = number;
     Effects[static_cast<size_t>(number)] = std::move(effect);
     CurrentEffect = number;
@@ -458,7 +456,7 @@ void TSDemo::FinishStartUp()
     for (size_t i = 0; i < Effects.size(); ++i) {
         if (Effects[i]) {
             // What an effect loads, and what goes wrong, belongs to its LOAD line.
-            currentLine_ = i < EffectLines.size() ? EffectLines[i] : 0;
+            currentLine_ = i < effectLines_.size() ? effectLines_[i] : 0;
             try {
                 Effects[i]->Load();
             } catch (EQuorvaneError& error) {

@@ -72,7 +72,6 @@ public:
     std::unique_ptr<TDemoTracker> Tracker;
     std::string TrackerFile;  // absolute path of the demotrack file, empty when none was named
     std::vector<std::string> EffectNames;  // catalogue name by effect number
-    std::vector<int> EffectLines;          // script line of each effect's LOAD, by effect number
 
     // Demo seconds at which the demo ends by itself, negative when never.
     [[nodiscard]] float ExpectedEnd() const;

@@ -1,6 +1,7 @@
 #include "edit/TEditHost.h"
 
 #include "assets/EGL2Materials.h"
+#include "platform/FileBytes.h"
 #include "platform/Window.h"
 
 #include <GL/gl.h>
@@ -41,6 +42,7 @@ bool TEditHost::LoadMusic(const std::string& fileName)
     const auto cached = musicCache_.find(path);
     if (cached != musicCache_.end() && cached->second.modified == modified && cached->second.size == size &&
         cached->second.stream != 0) {
+        (void)FileExists(fileName);  // still a file this demo reads: keep it watched
         music_ = cached->second.stream;
         return true;
     }

@@ -73,7 +73,7 @@ void TEditSession::Interrupt(int signal)
 void TEditSession::Start()
 {
     SetMessageSink([this](const std::string& caption, const std::string& text) { ShowError(caption, text); });
-    Rebuild();
+    Rebuild(false);
     if (!host_.Initialised()) {
         // The script failed before its INIT: a plain window shows why.
         TWindowRequest request;
@@ -109,9 +109,10 @@ void TEditSession::Frame()
     HandleKeys();
     HandleChangedFiles();
     AdvanceClock();
-    if (seekPending_) {
+    if (reloadPending_ || seekPending_) {
+        Rebuild(!reloadPending_);
+        reloadPending_ = false;
         seekPending_ = false;
-        Rebuild();
     }
     DrawDemoFrame();
     if (host_.CloseRequested()) {
@@ -138,15 +139,24 @@ void TEditSession::ShowError(const std::string& /*caption*/, const std::string& 
     Report(Located(demo ? demo->CurrentLine() : 0, text));
 }
 
-std::unique_ptr<TSDemo> TEditSession::Build()
+std::unique_ptr<TSDemo> TEditSession::Build(bool quiet)
 {
     ChangeFolder(startFolder_);
     ResetRandom();
     QuitRequested = false;
     host_.BeginBuild();
     auto demo = std::make_unique<TSDemo>(host_);
+    // A seek rebuilds from the same files: their warnings were said already.
+    demo->EchoWarnings = !quiet;
     building_ = demo.get();
     std::map<std::string, int> files{{Absolute(scriptName_), 0}};
+    // Textures come from the registry without a read once loaded: they stay
+    // the demo's files.
+    for (const auto& [path, line] : files_) {
+        if (IsRegisteredTexture(path)) {
+            files.emplace(path, line);
+        }
+    }
     SetFileReadObserver([&files, &demo](const std::string& path) { files.emplace(path, demo->CurrentLine()); });
     const std::string errorsBefore = error_;
     bool ok = false;
@@ -180,14 +190,14 @@ std::unique_ptr<TSDemo> TEditSession::Build()
     return ok ? std::move(demo) : nullptr;
 }
 
-void TEditSession::Rebuild()
+void TEditSession::Rebuild(bool quiet)
 {
     const TMusicStream previous = music_;
     if (previous != 0) {
         PauseMusic(previous, true);  // the time stands still while the demo is rebuilt
     }
     error_.clear();
-    std::unique_ptr<TSDemo> demo = Build();
+    std::unique_ptr<TSDemo> demo = Build(quiet);
     if (!demo) {
         ChangeFolder(demoFolder_);
         if (previous != 0) {
@@ -255,17 +265,28 @@ void TEditSession::HandleKeys()
     }
 }
 
+bool TEditSession::IsTextureFile(const TTexRegItem& item, const std::string& path) const
+{
+    return item.id != NoTexture && (Absolute(std::filesystem::path(demoFolder_) / item.name) == path ||
+                                    Absolute(std::filesystem::path(startFolder_) / item.name) == path);
+}
+
+bool TEditSession::IsRegisteredTexture(const std::string& path) const
+{
+    const auto& registry = TextureRegistry();
+    return std::any_of(registry.begin(), registry.end(),
+                       [&](const TTexRegItem& item) { return IsTextureFile(item, path); });
+}
+
 bool TEditSession::ReloadTextures(const std::set<std::string>& changed)
 {
     bool all = true;
     for (const std::string& path : changed) {
         bool found = false;
         for (const TTexRegItem& item : TextureRegistry()) {
-            const bool same = Absolute(std::filesystem::path(demoFolder_) / item.name) == path ||
-                              Absolute(std::filesystem::path(startFolder_) / item.name) == path;
-            if (same && item.id != NoTexture) {
+            if (IsTextureFile(item, path)) {
                 found = true;
-                (void)ReloadTextureFile(path, item.id);
+                textureReloads_ += ReloadTextureFile(path, item.id) ? 1 : 0;
             }
         }
         all = all && found;
@@ -309,7 +330,7 @@ void TEditSession::HandleChangedFiles()
     // A texture in the registry is uploaded again where it is; anything else
     // (the script, a model, the music, a texture loaded uncached) rebuilds.
     if (!demo_ || (!textures.empty() && !ReloadTextures(textures))) {
-        seekPending_ = true;
+        reloadPending_ = true;
         return;
     }
     if (demotrack) {

@@ -26,6 +26,7 @@
 #include <vector>
 
 class TSDemo;
+struct TTexRegItem;
 
 class TEditSession {
 public:
@@ -58,6 +59,8 @@ public:
     [[nodiscard]] const std::string& Error() const { return error_; }
     // Successful builds so far (the first one included).
     [[nodiscard]] int Builds() const { return builds_; }
+    // Textures decoded again in place so far.
+    [[nodiscard]] int TextureReloads() const { return textureReloads_; }
     // Files the demo read, absolute, with the script line that read them.
     [[nodiscard]] const std::map<std::string, int>& Files() const { return files_; }
 
@@ -70,13 +73,16 @@ public:
     bool showStatus = true;
 
 private:
-    std::unique_ptr<TSDemo> Build();
-    void Rebuild();
+    // quiet: a seek's rebuild, whose script warnings were shown already.
+    std::unique_ptr<TSDemo> Build(bool quiet);
+    void Rebuild(bool quiet);
     void AdoptMusic(TMusicStream previous);
     void ApplyMusicState();
     void HandleKeys();
     void HandleChangedFiles();
     bool ReloadTextures(const std::set<std::string>& changed);
+    [[nodiscard]] bool IsTextureFile(const TTexRegItem& item, const std::string& path) const;
+    [[nodiscard]] bool IsRegisteredTexture(const std::string& path) const;
     bool ReloadDemotrack();
     void AdvanceClock();
     void DrawDemoFrame();
@@ -98,9 +104,11 @@ private:
     std::vector<std::function<void()>> overlays_;
     std::string error_;
     int builds_ = 0;
+    int textureReloads_ = 0;
     bool ended_ = false;
     bool firstFrame_ = true;
     bool seekPending_ = false;
+    bool reloadPending_ = false;
     TMusicStream music_ = 0;
     std::chrono::steady_clock::time_point lastFrame_{};
     float frameSeconds_ = 0.0f;  // real seconds since the last frame

@@ -326,12 +326,14 @@ TEST_P(EditReload, TextureShowsInThePictureWithoutARebuild)
     WatchCentre(session, centre);
     session.Start();
     Press(SDL_SCANCODE_SPACE, SDLK_SPACE);
+    Press(SDL_SCANCODE_DOWN, SDLK_DOWN);  // a seek rebuilds: the texture comes from the registry, unread
     session.Frame();
     ASSERT_EQ(centre, (std::array<uint8_t, 3>{255, 0, 0})) << session.Error();
+    const int builds = session.Builds();
 
     SaveFile(dir_ + "/wall.tga", [](const std::string& path) { WriteTga(path, 0, 255, 0); });
     ASSERT_TRUE(FramesUntil(session, [&] { return centre == std::array<uint8_t, 3>{0, 255, 0}; }));
-    EXPECT_EQ(session.Builds(), 1);
+    EXPECT_EQ(session.Builds(), builds);
 }
 
 TEST_P(EditReload, ModelRebuildsWhatUsesIt)
