@@ -243,6 +243,9 @@ void TEditSession::ApplyMusicState()
 void TEditSession::HandleKeys()
 {
     for (const TKeyPress& press : TKeyPresses::Take()) {
+        if (std::any_of(keyHandlers_.begin(), keyHandlers_.end(), [&](const auto& used) { return used(press); })) {
+            continue;
+        }
         if (press.code == KeyEscape) {
             ended_ = true;
             continue;

@@ -17,6 +17,7 @@
 #include "edit/TEditHost.h"
 #include "edit/TFileWatcher.h"
 #include "edit/TTransport.h"
+#include "platform/KeyPresses.h"
 
 #include <chrono>
 #include <functional>
@@ -67,6 +68,9 @@ public:
     // Drawn after the demo's picture, before the status line and the swap,
     // in the order added.
     void AddOverlay(std::function<void()> draw) { overlays_.push_back(std::move(draw)); }
+    // Offered every key press first, in the order added; one that returns
+    // true has used it (a focused panel), and the transport does not see it.
+    void AddKeyHandler(std::function<bool(const TKeyPress&)> handler) { keyHandlers_.push_back(std::move(handler)); }
     // Called with the demo's picture finished, before any overlay: tests read
     // pixels here.
     std::function<void()> afterDemoFrame;
@@ -102,6 +106,7 @@ private:
     TSDemo* building_ = nullptr;
     std::map<std::string, int> files_;
     std::vector<std::function<void()>> overlays_;
+    std::vector<std::function<bool(const TKeyPress&)>> keyHandlers_;
     std::string error_;
     int builds_ = 0;
     int textureReloads_ = 0;
