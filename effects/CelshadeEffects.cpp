@@ -39,6 +39,11 @@ void TCelshadeObject::Render(const TInputArray&)
     glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
     SetFieldOfView(45.0f);
     glDisable(GL_LIGHTING);
+    // A lit, banded object: fog or a depth test left off by an earlier entry
+    // (the intro's black fog ends near the eye's distance) would turn it into
+    // a black disc or let its back outlines through.
+    glDisable(GL_FOG);
+    glEnable(GL_DEPTH_TEST);
     lights_[0] = RotateVec({490.0f, 250.0f, 50.0f}, {19.0f * t, 20.0f * t, 10.0f * t});
     const Vec3 eye = RotateVec({200.0f, 300.0f, 100.0f}, {0.0f, 80.0f * t, 0.0f});
     glLoadIdentity();

@@ -6,6 +6,7 @@
 #include "assets/TextureFixtures.h"
 #include "demo/EffectCatalogue.h"
 #include "demo/SharedValues.h"
+#include "platform/Lights.h"
 #include "platform/Music.h"
 #include "support/HeadlessGL.h"
 #include "support/MessageCapture.h"
@@ -112,18 +113,17 @@ protected:
     std::filesystem::path previousDir_;
 };
 
-TEST_F(CelScenes, SphereShowsHardBandsInsideABlackOutline)
+// The sphere (radius 60 from 374 units, 45 degrees) is about 117 pixels
+// round the centre of the screen: only the ramp's bands inside, and a black
+// outline at least 2 pixels thick coming in from the white background.
+void ExpectBandedSphereInOutline(const std::vector<uint8_t>& frame,
+                                 TRGB (*at)(const std::vector<uint8_t>&, int, int))
 {
-    TCelshadeObject effect;
-    effect.Render({});
-    const std::vector<uint8_t> frame = ReadFrame();
-    // The sphere (radius 60 from 374 units, 45 degrees) is about 117 pixels
-    // round the centre of the screen.
     std::set<TRGB> inside;
     for (int y = 210; y <= 390; ++y) {
         for (int x = 310; x <= 490; ++x) {
             if ((x - 400) * (x - 400) + (y - 300) * (y - 300) < 90 * 90) {
-                inside.insert(At(frame, x, y));
+                inside.insert(at(frame, x, y));
             }
         }
     }
@@ -132,18 +132,49 @@ TEST_F(CelScenes, SphereShowsHardBandsInsideABlackOutline)
         EXPECT_NE(std::find(kBands.begin(), kBands.end(), colour), kBands.end())
             << int(colour[0]) << "," << int(colour[1]) << "," << int(colour[2]) << " is no band of the ramp";
     }
-    // Coming in from the white background along the middle row.
     int x = 200;
-    while (At(frame, x, 300) == TRGB{255, 255, 255}) {
+    while (at(frame, x, 300) == TRGB{255, 255, 255}) {
         ++x;
     }
     int black = 0;
-    while (At(frame, x + black, 300) == TRGB{0, 0, 0}) {
+    while (at(frame, x + black, 300) == TRGB{0, 0, 0}) {
         ++black;
     }
     EXPECT_GE(black, 2) << "outline at x = " << x;
     EXPECT_LT(x, 300);
 }
+
+TEST_F(CelScenes, SphereShowsHardBandsInsideABlackOutline)
+{
+    TCelshadeObject effect;
+    effect.Render({});
+    ExpectBandedSphereInOutline(ReadFrame(), &At);
+}
+
+// GL state an earlier entry of the frame may leave behind.
+struct LeftBehindCase {
+    const char* name;
+    void (*leave)();
+};
+
+class SphereAfterOtherEntries : public CelScenes, public testing::WithParamInterface<LeftBehindCase> {};
+
+TEST_P(SphereAfterOtherEntries, KeepsItsBandsAndOutline)
+{
+    TCelshadeObject effect;
+    GetParam().leave();
+    effect.Render({});
+    ExpectBandedSphereInOutline(ReadFrame(), &At);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, SphereAfterOtherEntries,
+    testing::Values(
+        // The intro's black fog, ending short of the sphere's distance.
+        LeftBehindCase{"BlackFogEndingNearTheEye", [] { SetupFog({0.0f, 0.0f, 0.0f, 0.0f}, 0, 1.0f, 0.0f, 241.0f); }},
+        // An inverting flash drawn through DrawQuad.
+        LeftBehindCase{"DepthTestOff", [] { glDisable(GL_DEPTH_TEST); }}),
+    [](const testing::TestParamInfo<LeftBehindCase>& info) { return std::string(info.param.name); });
 
 TEST_F(CelScenes, CylinderFieldFillsTheLowerHalfAtSilenceWithItsMirrorAbove)
 {
