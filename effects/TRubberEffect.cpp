@@ -18,10 +18,17 @@
 namespace {
 
 constexpr float kCellSize = 5.0f;
+// The body's steps a second. A step's damping and spring pull are fixed, so
+// the rate sets how stiff the body looks: at this rate it holds the shape it
+// has in a live run at 60 frames a second or more.
+constexpr float kBodyStepsPerSecond = 60.0f;
+// A frame catches up at most this far (a whole entry of the production, run
+// from its start when a capture begins in its middle).
+constexpr int64_t kMaxBodyStepsPerFrame = 30 * 60;
 
 }  // namespace
 
-TRubberEffect::TRubberEffect()
+TRubberEffect::TRubberEffect() : bodyClock_(kBodyStepsPerSecond, kMaxBodyStepsPerFrame)
 {
     rubber_.LoadMesh("torus.3ds", 0);
     rubber_.CreateMasses(1.0f);
@@ -57,10 +64,12 @@ void TRubberEffect::Render(const TInputArray&)
     SetFieldOfView(45.0f - 0.2f * Distance(target, eye));
     LookAt(eye, target, {std::cos(roll), 1.0f, std::sin(roll)});
     glDisable(GL_LIGHTING);
+    // An inverting flash on the snare leaves the depth test off (DrawQuad
+    // does); without it the body and scenery show through each other.
+    glEnable(GL_DEPTH_TEST);
     SetupFog({1.0f, 1.0f, 1.0f, 1.0f}, 0, 1.0f, 30.0f, 300.0f);
     DrawScenery();
-    DragPinnedMass(t);
-    StepBody();
+    AdvanceBody(t);
     SelectLight(GL_LIGHT0);
     DefaultLight();
     SetLightColors({0.0f, 0.0f, 0.0f, 1.0f}, {3.0f, 3.0f, 3.0f, 1.0f});
@@ -80,10 +89,21 @@ void TRubberEffect::DrawScenery()
     sceneryBrush_.DrawSilhouette(5.0f);
 }
 
+// Every step due by t, each with the drag goal of its own time, so a frame
+// rate shows the same motion as any other.
+void TRubberEffect::AdvanceBody(float t)
+{
+    const TFixedStepClock::TDue due = bodyClock_.Advance(t);
+    for (int64_t step = due.first; step <= due.last; ++step) {
+        DragPinnedMass(bodyClock_.SecondsOf(step), bodyClock_.StepSeconds());
+        StepBody();
+    }
+    rubber_.SyncVertices();
+}
+
 // Mass 0 hangs on an invisible string that follows a wandering goal at a
-// speed in units per second, so the drag follows the clock while the body
-// follows the frame count.
-void TRubberEffect::DragPinnedMass(float t)
+// speed in units per second.
+void TRubberEffect::DragPinnedMass(float t, float dt)
 {
     if (rubber_.masses.empty()) {
         return;
@@ -94,7 +114,6 @@ void TRubberEffect::DragPinnedMass(float t)
         return;  // at the goal already: no direction, and no non-numbers in the body
     }
     Normalize(dir);
-    const float dt = FrameTime;
     pinned = {pinned.x + 80.0f * dir.x * dt, pinned.y + 70.0f * dir.y * dt, pinned.z + 80.0f * dir.z * dt};
 }
 
@@ -104,7 +123,6 @@ void TRubberEffect::StepBody()
     rubber_.ApplySprings(4.8f);
     rubber_.Integrate(0.001f);
     rubber_.CollideFloor(kCellSize);
-    rubber_.SyncVertices();
 }
 
 void TRubberEffect::DrawTorus()

@@ -6,12 +6,14 @@
 // pumping with the music, "slam.jpg" fading out over ten seconds). Ramps:
 // "shader.jpg" for the torus, "shader-blackbb.jpg" for the scenery. Reads no
 // script fields. The body keeps its state across frames and bars and
-// advances one fixed step per rendered frame; camera, drag goal and fade
-// restart every bar. Everything loads in the constructor (GL context
+// advances at a fixed rate of steps on the bar's clock (TFixedStepClock), so
+// a capture at any frame rate shows the motion of the live run; camera, drag
+// goal and fade restart every bar. Everything loads in the constructor (GL context
 // current, main thread); the demo owns the effect.
 #include "demo/EffectDescription.h"
 #include "demo/TSEffect.h"
 #include "render/TEGL2CelshadeBrush.h"
+#include "render/TFixedStepClock.h"
 #include "render/TRubber.h"
 
 class TRubberEffect : public TSEffect {
@@ -25,7 +27,8 @@ private:
     // Where the camera looks: mass 2 of the body (the origin for a body too
     // small to have one).
     [[nodiscard]] Vec3 CameraTarget() const;
-    void DragPinnedMass(float t);
+    void AdvanceBody(float t);
+    void DragPinnedMass(float t, float dt);
     void StepBody();
     void DrawScenery();
     void DrawTorus();
@@ -40,6 +43,7 @@ private:
     int32_t slamTexture_ = 0;
     int32_t slamGlowTexture_ = 0;
     TLights lights_;
+    TFixedStepClock bodyClock_;
 };
 
 extern const TEffectDescription RubberDescription;

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -208,32 +209,75 @@ TEST_F(CelScenes, CylinderPlasmaHoldsNoInputs)
     EXPECT_EQ(effect.Inputs[0], 0.0f);
 }
 
-TEST_F(CelScenes, RubberWithAPausedClockKeepsItsPinButStillSettles)
+// The body at the end of frames at the given rate up to `seconds` into the bar.
+std::vector<TMass> RubberBodyAfter(float seconds, int framesPerSecond)
+{
+    BarTime = 0.0f;
+    TRubberEffect effect;
+    const int frames = static_cast<int>(std::lround(seconds * static_cast<float>(framesPerSecond)));
+    FrameTime = 1.0f / static_cast<float>(framesPerSecond);
+    for (int frame = 1; frame <= frames; ++frame) {
+        BarTime = static_cast<float>(frame) / static_cast<float>(framesPerSecond);
+        effect.Render({});
+    }
+    return effect.Body().masses;
+}
+
+// A capture at 30 frames a second shows the body the live run shows at 120.
+TEST_F(CelScenes, RubberBodyHasTheSameShapeAtTheSameTimeAtAnyFrameRate)
+{
+    const std::vector<TMass> slow = RubberBodyAfter(1.5f, 30);
+    const std::vector<TMass> fast = RubberBodyAfter(1.5f, 120);
+    ASSERT_EQ(slow.size(), fast.size());
+    float sagged = 0.0f;
+    for (size_t i = 0; i < slow.size(); ++i) {
+        EXPECT_NEAR(slow[i].position.x, fast[i].position.x, 1e-4f) << "mass " << i;
+        EXPECT_NEAR(slow[i].position.y, fast[i].position.y, 1e-4f) << "mass " << i;
+        EXPECT_NEAR(slow[i].position.z, fast[i].position.z, 1e-4f) << "mass " << i;
+        sagged = std::max(sagged, std::abs(slow[i].position.y));
+    }
+    EXPECT_GT(sagged, 1.0f);  // it did move
+}
+
+// A run that starts in the middle of the bar catches up from its start.
+TEST_F(CelScenes, RubberBodyStartedMidBarMatchesOnePlayedFromTheStart)
+{
+    const std::vector<TMass> played = RubberBodyAfter(1.0f, 30);
+    TRubberEffect effect;
+    BarTime = 1.0f;
+    effect.Render({});
+    for (size_t i = 0; i < played.size(); ++i) {
+        EXPECT_NEAR(effect.Body().masses[i].position.y, played[i].position.y, 1e-4f) << "mass " << i;
+    }
+}
+
+TEST_F(CelScenes, RubberWithAPausedClockHoldsStill)
 {
     TRubberEffect effect;
-    const TMass pinned = effect.Body().masses[0];
-    const float sagging = effect.Body().masses[5].position.y;
+    BarTime = 0.5f;
+    effect.Render({});
+    const std::vector<TMass> paused = effect.Body().masses;
     for (int frame = 0; frame < 5; ++frame) {
         effect.Render({});
     }
-    EXPECT_EQ(effect.Body().masses[0].position.x, pinned.position.x);
-    EXPECT_EQ(effect.Body().masses[0].position.y, pinned.position.y);
-    EXPECT_LT(effect.Body().masses[5].position.y, sagging);
+    for (size_t i = 0; i < paused.size(); ++i) {
+        EXPECT_EQ(effect.Body().masses[i].position.y, paused[i].position.y) << "mass " << i;
+    }
 }
 
-TEST_F(CelScenes, RubberDragsItsPinTowardsTheGoalByTheFrameTime)
+// The pin chases its wandering goal at 80 units a second across and 70 up
+// and down, in sixtieths of a second whatever the frame rate.
+TEST_F(CelScenes, RubberDragsItsPinAtItsSpeed)
 {
     TRubberEffect effect;
-    const Vec3 start = effect.Body().masses[0].position;  // (11, 0, 0): the torus' outer rim
-    FrameTime = 0.1f;
-    effect.Render({});
-    // At the bar's start the goal is (0, -5, 0).
-    Vec3 dir = Sub(start, {0, -5, 0});
-    Normalize(dir);
-    const Vec3 now = effect.Body().masses[0].position;
-    EXPECT_NEAR(now.x, start.x + 8.0f * dir.x, 1e-4f);
-    EXPECT_NEAR(now.y, start.y + 7.0f * dir.y, 1e-4f);
-    EXPECT_NEAR(now.z, start.z, 1e-4f);
+    for (int frame = 1; frame <= 30; ++frame) {
+        const Vec3 before = effect.Body().masses[0].position;
+        BarTime = static_cast<float>(frame) / 60.0f;
+        effect.Render({});
+        const float moved = Distance(effect.Body().masses[0].position, before);
+        ASSERT_GE(moved, 70.0f / 60.0f - 1e-4f) << "frame " << frame;
+        ASSERT_LE(moved, 80.0f / 60.0f + 1e-4f) << "frame " << frame;
+    }
 }
 
 TEST_F(CelScenes, RubberTorusShowsInTheRampsBlueOverTheFloor)
@@ -261,6 +305,28 @@ TEST_F(CelScenes, RubberTorusShowsInTheRampsBlueOverTheFloor)
     EXPECT_GT(blue, 10000);
     EXPECT_GT(grey, 800 * 600 / 10);
     EXPECT_GT(black, 200);
+}
+
+TEST_F(CelScenes, RubberLooksTheSameWhenAnEarlierEntryLeftTheDepthTestOff)
+{
+    WriteModel3DS("firkanta.3ds", CylinderMesh3DS(0.01f, 0.01f, 8));
+    FrameTime = 1.0f / 30.0f;
+    const auto picture = [](bool depthTest) {
+        TRubberEffect effect;
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (!depthTest) {
+            glDisable(GL_DEPTH_TEST);
+        }
+        effect.Render({});
+        return ReadFrame();
+    };
+    const std::vector<uint8_t> expected = picture(true);
+    const std::vector<uint8_t> actual = picture(false);
+    size_t differing = 0;
+    for (size_t i = 0; i < expected.size(); i += 3) {
+        differing += expected[i] != actual[i] || expected[i + 1] != actual[i + 1] || expected[i + 2] != actual[i + 2];
+    }
+    EXPECT_EQ(differing, 0u);
 }
 
 TEST_F(CelScenes, CatalogueNamesBuildTheScenes)

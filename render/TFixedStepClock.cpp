@@ -1,0 +1,32 @@
+#include "render/TFixedStepClock.h"
+
+#include <algorithm>
+#include <cmath>
+
+TFixedStepClock::TFixedStepClock(float stepsPerSecond, int64_t maxStepsPerFrame)
+    : rate_(stepsPerSecond), maxStepsPerFrame_(maxStepsPerFrame)
+{
+}
+
+TFixedStepClock::TDue TFixedStepClock::Advance(float entrySeconds)
+{
+    if (!started_ || entrySeconds < lastSeconds_) {
+        done_ = 0;
+    }
+    started_ = true;
+    lastSeconds_ = entrySeconds;
+    // A thousandth of a step of slack: a frame time meant to fall on a step
+    // (frame k of a capture at a rate that divides the step rate) comes a
+    // rounding error short of it, and the step would slip to the next frame.
+    // Times that are not numbers or lie before the start have no steps due.
+    const double scaled = static_cast<double>(entrySeconds) * static_cast<double>(rate_) + 1e-3;
+    const int64_t due = scaled >= 1.0 ? static_cast<int64_t>(std::min(std::floor(scaled), 9.0e15)) : 0;
+    TDue steps{std::max(done_, due - maxStepsPerFrame_) + 1, due};
+    done_ = std::max(done_, due);
+    return steps;
+}
+
+float TFixedStepClock::SecondsOf(int64_t step) const
+{
+    return static_cast<float>(static_cast<double>(step) / static_cast<double>(rate_));
+}

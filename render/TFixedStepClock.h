@@ -1,0 +1,35 @@
+#pragma once
+// Runs a simulation at a fixed number of steps per second on the clock of a
+// timeline entry, so that the state shown at a given time is the same at any
+// frame rate (a live run at 144 frames a second, a capture at 30): step k
+// falls at k / rate seconds after the entry's start, and each frame runs the
+// steps that fell due since the previous frame. When the entry restarts or
+// its time goes back (a new bar, a seek), counting starts again from the
+// entry's start; the first frame thus catches up from there, so a run begun
+// in the middle of an entry reaches the same steps as one that played it
+// from the start. A frame never runs more than a set number of steps: after
+// a longer jump the oldest are skipped. Pure arithmetic; no GL.
+#include <cstdint>
+
+class TFixedStepClock {
+public:
+    TFixedStepClock(float stepsPerSecond, int64_t maxStepsPerFrame);
+
+    // Steps first .. last (inclusive; none when first > last) are due at
+    // entrySeconds. Step k belongs to entry time SecondsOf(k).
+    struct TDue {
+        int64_t first = 1;
+        int64_t last = 0;
+    };
+    [[nodiscard]] TDue Advance(float entrySeconds);
+
+    [[nodiscard]] float StepSeconds() const { return 1.0f / rate_; }
+    [[nodiscard]] float SecondsOf(int64_t step) const;
+
+private:
+    float rate_;
+    int64_t maxStepsPerFrame_;
+    int64_t done_ = 0;
+    float lastSeconds_ = 0.0f;
+    bool started_ = false;
+};
