@@ -1,7 +1,6 @@
 #include "effects/TArmSlime.h"
 
 #include "assets/EGL2Materials.h"
-#include "demo/Random.h"
 #include "demo/SharedValues.h"
 #include "platform/Billboards.h"
 #include "platform/Window.h"
@@ -16,17 +15,17 @@ namespace {
 
 constexpr int ArmsPerFan = 60;
 constexpr int FlareCount = 501;
-
-float Draw()
-{
-    return static_cast<float>(Random());
-}
+// Bend and orbit steps a second: the look of a live run at 60 frames a
+// second, whatever the frame rate.
+constexpr float StepsPerSecond = 60.0f;
+// A frame catches up at most this far (a whole entry of the production).
+constexpr int64_t MaxStepsPerFrame = 30 * 60;
 
 // Difference of two successive draws, scaled.
-float DrawSpread(float scale)
+float DrawSpread(TRandomSequence& random, float scale)
 {
-    const float first = Draw();
-    return scale * (first - Draw());
+    const auto first = static_cast<float>(random.Next());
+    return scale * (first - static_cast<float>(random.Next()));
 }
 
 }  // namespace
@@ -36,40 +35,50 @@ Vec3 ArmTargetAngles(float seconds)
     return {60.0f * std::sin(0.7f * seconds), 130.0f * std::sin(1.8f * seconds), 200.0f * std::sin(1.2f * seconds)};
 }
 
-void ArmCameraJump(Vec3& eye, Vec3& lookAt)
+void ArmCameraJump(TRandomSequence& random, Vec3& eye, Vec3& lookAt)
 {
-    const float ex = DrawSpread(500.0f);
-    const float ey = DrawSpread(500.0f);
-    const float ez = DrawSpread(500.0f);
-    const float lx = DrawSpread(50.0f);
-    const float ly = DrawSpread(50.0f);
-    const float lz = DrawSpread(50.0f);
+    const float ex = DrawSpread(random, 500.0f);
+    const float ey = DrawSpread(random, 500.0f);
+    const float ez = DrawSpread(random, 500.0f);
+    const float lx = DrawSpread(random, 50.0f);
+    const float ly = DrawSpread(random, 50.0f);
+    const float lz = DrawSpread(random, 50.0f);
     eye = {ex, ey, ez};
     lookAt = {lx, ly, lz};
 }
 
-TArmSlime::TArmSlime() : arm_(5, 0)
+TArmSlime::TArmSlime() : arm_(5, 0), clock_(StepsPerSecond, MaxStepsPerFrame)
 {
     arm_.LoadFromFile("arm.3ds");
     arm_.SelectMesh(0);
     arm_.StoreDistances(WeightFrame, {0.0f, 0.0f, 0.0f});
+    arm_.ResetFrame(DrawnFrame);  // unbent until the first step falls due
     armTexture_ = LoadTexture("shader-black.jpg");
     flareTexture_ = LoadTexture("blueflare.jpg");
     eye_ = {100.0f, 200.0f + 100.0f * std::sin(BarTime), 200.0f};
     lookAt_ = {30.0f, 30.0f, 30.0f};
 }
 
-void TArmSlime::Bend()
+// Each step due bends towards the target of its own time and turns the eye
+// by its share of the orbit, so the arm's lag and the camera's path are the
+// same at every frame rate.
+void TArmSlime::Advance()
 {
-    arm_.ResetFrame(DrawnFrame);
-    arm_.Deform(DrawnFrame, AngleFrame, WeightFrame, ArmTargetAngles(BarTime), 1.0f);
+    const TFixedStepClock::TDue due = clock_.Advance(BarTime);
+    const float seconds = clock_.StepSeconds();
+    for (int64_t step = due.first; step <= due.last; ++step) {
+        arm_.ResetFrame(DrawnFrame);
+        arm_.Deform(DrawnFrame, AngleFrame, WeightFrame, ArmTargetAngles(clock_.SecondsOf(step)), 1.0f);
+        eye_ = RotateVec(eye_, {30.0f * seconds, 40.0f * seconds, 50.0f * seconds});
+    }
 }
 
+// The jumps take numbers of the effect's own sequence: the shared one has
+// moved by however many frames earlier effects drew for.
 void TArmSlime::MoveCamera()
 {
-    eye_ = RotateVec(eye_, {30.0f * FrameTime, 40.0f * FrameTime, 50.0f * FrameTime});
     if (TakeTrigger(0)) {
-        ArmCameraJump(eye_, lookAt_);
+        ArmCameraJump(random_, eye_, lookAt_);
     }
     LookAt(eye_, lookAt_, {0.0f, 1.0f, 0.0f});
 }
@@ -102,7 +111,7 @@ void TArmSlime::Render(const TInputArray&)
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     ClearScene();
     glDisable(GL_FOG);
-    Bend();
+    Advance();
     SetFieldOfView(50.0f);
     glDisable(GL_LIGHTING);
     glLoadIdentity();

@@ -2,22 +2,26 @@
 // quorvane::armslime: a flower of 120 copies of one bending arm (60 fanned
 // about the X axis and their mirror image), sphere-mapped, under a wavy band
 // of 501 blue flares. Every vertex of the arm bends towards a wandering
-// target angle, lagging by its distance from the origin, one step per frame.
-// The camera orbits on its own and jumps to a random place on each rising
-// edge of trigger channel 0. Reads no parameters and no inputs.
+// target angle, lagging by its distance from the origin, in fixed-rate steps
+// on the bar's clock (TFixedStepClock) so every frame rate shows the same
+// arm. The camera orbits on its own in the same steps and jumps to a random
+// place, drawn from the effect's own sequence, on each rising edge of
+// trigger channel 0. Reads no parameters and no inputs.
 //
 // Owned by the demo's effect table. Built after INIT with the GL context
 // current; needs "arm.3ds" (mesh 0 is the arm), "shader-black.jpg" and
 // "blueflare.jpg". Leaves lighting and fog off and blending on.
 #include "demo/EffectDescription.h"
 #include "demo/TSEffect.h"
+#include "demo/TRandomSequence.h"
 #include "render/TEGLDeformBrush.h"
+#include "render/TFixedStepClock.h"
 
 // The per-frame target of the bend, degrees about X, Y, Z, at t seconds.
 [[nodiscard]] Vec3 ArmTargetAngles(float seconds);
 // Where the eye goes on a trigger and what it looks at: twelve draws of the
-// demo's generator, eye first.
-void ArmCameraJump(Vec3& eye, Vec3& lookAt);
+// sequence, eye first.
+void ArmCameraJump(TRandomSequence& random, Vec3& eye, Vec3& lookAt);
 
 class TArmSlime : public TSEffect {
 public:
@@ -34,7 +38,7 @@ public:
     [[nodiscard]] const Vec3& LookAtPoint() const { return lookAt_; }
 
 private:
-    void Bend();
+    void Advance();
     void MoveCamera();
     void DrawFan() const;
     void DrawFlares() const;
@@ -44,6 +48,8 @@ private:
     int32_t flareTexture_ = 0;
     Vec3 eye_;
     Vec3 lookAt_;
+    TFixedStepClock clock_;
+    TRandomSequence random_;
 };
 
 extern const TEffectDescription ArmSlimeDescription;

@@ -1,7 +1,7 @@
 #include "effects/Visualizers.h"
 
 #include "assets/EGL2Materials.h"
-#include "demo/Random.h"
+#include "demo/TRandomSequence.h"
 #include "demo/SharedValues.h"
 #include "platform/Music.h"
 #include "platform/Overlay2D.h"
@@ -15,6 +15,9 @@ namespace {
 // The layouts of these overlays are made for an 800 x 600 screen.
 constexpr float LayoutWidth = 800.0f;
 constexpr float LayoutHeight = 600.0f;
+
+// The grain moves to a new offset this many times a demo second.
+constexpr double GrainsPerSecond = 60.0;
 
 std::span<const float> SpectrumBands()
 {
@@ -67,10 +70,21 @@ void TVisualizer2::Render(const TInputArray&)
 
 TNoise::TNoise() : noiseTexture_(LoadTexture("noise.jpg")) {}
 
+// Picked by the time from a sequence of the grain's own: drawn from the
+// shared generator once a frame, the grain would move every later draw of
+// the demo (the arm scene's camera cuts) by the number of frames shown.
+TTexCoord TNoise::GrainOffset(float demoSeconds)
+{
+    const double scaled = static_cast<double>(demoSeconds) * GrainsPerSecond;
+    const auto grain = scaled > 0.0 && scaled < 1e15 ? static_cast<uint64_t>(scaled) : uint64_t{0};
+    return {static_cast<float>(TRandomSequence::At(2 * grain)), static_cast<float>(TRandomSequence::At(2 * grain + 1))};
+}
+
 void TNoise::Render(const TInputArray&)
 {
-    const float u = static_cast<float>(Random());
-    const float v = static_cast<float>(Random());
+    const TTexCoord offset = GrainOffset(DemoTime);
+    const float u = offset.u;
+    const float v = offset.v;
     UseTexture(noiseTexture_);
     BlendAdditive();
     BeginOverlay();

@@ -4,7 +4,8 @@
 // lower-left 800 x 600 only):
 //   TVisualizer   the spectrum bar graph near the middle of the screen,
 //   TVisualizer2  a smaller variant with quicker peaks at the lower left,
-//   TNoise        film grain: "noise.jpg" added at a random offset each frame,
+//   TNoise        film grain: "noise.jpg" added at a random offset that
+//                 changes 60 times a demo second,
 //   TCorners      four dark vignette corners whose size follows input 0.
 // None reads the script parameters. Constructors load their textures, so a GL
 // context must be current; the demo owns the effects.
@@ -42,6 +43,9 @@ class TNoise : public TSEffect {
 public:
     TNoise();
     void Render(const TInputArray& inputs) override;
+
+    // The texture offset of the grain shown at a demo time.
+    [[nodiscard]] static TTexCoord GrainOffset(float demoSeconds);
 
 private:
     int32_t noiseTexture_ = 0;

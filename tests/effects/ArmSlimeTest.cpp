@@ -3,11 +3,13 @@
 #include "SceneModels.h"
 #include "demo/Random.h"
 #include "demo/SharedValues.h"
+#include "demo/TRandomSequence.h"
 #include "support/HeadlessGL.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -34,16 +36,20 @@ struct ArmSlime : testing::Test {
     TScopedWorkDir dir;
 };
 
+// The jump takes the first twelve numbers of the effect's own sequence,
+// whatever the shared generator has given out before.
 TEST_F(ArmSlime, TriggerJumpsTheCameraWithTwelveDrawsThenItOnlyOrbits)
 {
     TArmSlime arm;
     EXPECT_EQ(arm.Eye().y, 200.0f);
-    ResetRandom();
+    TRandomSequence sequence;
     std::array<float, 12> r{};
     for (float& v : r) {
-        v = static_cast<float>(Random());
+        v = static_cast<float>(sequence.Next());
     }
-    ResetRandom();
+    for (int i = 0; i < 7; ++i) {
+        (void)Random();
+    }
     Raise(arm, 0);
     arm.Render({});
     EXPECT_FLOAT_EQ(arm.Eye().x, 500.0f * (r[0] - r[1]));
@@ -54,17 +60,52 @@ TEST_F(ArmSlime, TriggerJumpsTheCameraWithTwelveDrawsThenItOnlyOrbits)
 
     const Vec3 eye = arm.Eye();
     const Vec3 lookAt = arm.LookAtPoint();
+    BarTime = 0.1f;
     arm.Render({});
     EXPECT_EQ(arm.LookAtPoint().x, lookAt.x);
     EXPECT_NE(arm.Eye().x, eye.x);
     EXPECT_NEAR(Length(arm.Eye()), Length(eye), 1e-3f);
 }
 
+struct ArmAtTime {
+    TVertexArray angles;
+    Vec3 eye;
+};
+
+ArmAtTime ArmAfter(float seconds, int framesPerSecond)
+{
+    BarTime = 0.0f;  // effects are built before the first frame
+    TArmSlime arm;
+    const int frames = static_cast<int>(std::lround(seconds * static_cast<float>(framesPerSecond)));
+    FrameTime = 1.0f / static_cast<float>(framesPerSecond);
+    for (int frame = 1; frame <= frames; ++frame) {
+        BarTime = static_cast<float>(frame) / static_cast<float>(framesPerSecond);
+        arm.Render({});
+    }
+    return {arm.Arm().Frame(TArmSlime::AngleFrame), arm.Eye()};
+}
+
+// A capture at 30 frames a second shows the arm and the view of a live run at 120.
+TEST_F(ArmSlime, BendAndOrbitAreTheSameAtTheSameTimeAtAnyFrameRate)
+{
+    const ArmAtTime slow = ArmAfter(0.5f, 30);
+    const ArmAtTime fast = ArmAfter(0.5f, 120);
+    ASSERT_EQ(slow.angles.size(), fast.angles.size());
+    for (size_t i = 0; i < slow.angles.size(); ++i) {
+        EXPECT_NEAR(slow.angles[i].z, fast.angles[i].z, 1e-3f) << "vertex " << i;
+        EXPECT_NEAR(slow.angles[i].y, fast.angles[i].y, 1e-3f) << "vertex " << i;
+    }
+    EXPECT_NEAR(slow.eye.x, fast.eye.x, 1e-3f);
+    EXPECT_NEAR(slow.eye.y, fast.eye.y, 1e-3f);
+    EXPECT_NEAR(slow.eye.z, fast.eye.z, 1e-3f);
+    EXPECT_GT(std::fabs(slow.angles.back().z), 1.0f);  // it did bend
+}
+
 TEST_F(ArmSlime, VertexOnTheOriginStaysFiniteWhileTheArmBends)
 {
     TArmSlime arm;
     for (int frame = 0; frame < 20; ++frame) {
-        BarTime = 0.1f * static_cast<float>(frame + 1);
+        BarTime = 0.0125f * static_cast<float>(frame + 1);
         arm.Render({});
     }
     const TVertexArray& drawn = arm.Arm().Frame(TArmSlime::DrawnFrame);

@@ -1,5 +1,8 @@
 #include "assets/TextureFixtures.h"
 #include "effects/EffectFixtures.h"
+#include "demo/Random.h"
+#include "demo/SharedValues.h"
+#include "demo/TRandomSequence.h"
 #include "effects/Visualizers.h"
 #include "support/HeadlessGL.h"
 
@@ -62,5 +65,34 @@ TEST(FilmGrain, AddsTheNoiseTextureOverThePicture)
     const auto inside = ReadPixel(400, 300);
     EXPECT_NEAR(inside[0], 128 + 40, 1);
     EXPECT_EQ(inside[1], 40);
+}
+
+// The grain is picked by the demo time: the same time shows the same grain
+// at any frame rate, and the shared generator that the other effects draw
+// from is left where it was.
+TEST(FilmGrain, OffsetFollowsTheDemoTimeAloneAndLeavesTheSharedGeneratorAlone)
+{
+    UseHeadlessGL(800, 600);
+    ClearTextureRegistryForTests();
+    RegisterFlatTexture("noise.jpg", {40, 40, 40});
+    TNoise effect;
+    ResetRandom();
+    DemoTime = 61.0f;
+    for (int frame = 0; frame < 3; ++frame) {
+        effect.Render({});
+    }
+    TRandomSequence fresh;
+    EXPECT_EQ(Random(), fresh.Next());
+
+    const TTexCoord at = TNoise::GrainOffset(61.0f);
+    EXPECT_EQ(TNoise::GrainOffset(61.01f).u, at.u);  // the same sixtieth of a second
+    EXPECT_NE(TNoise::GrainOffset(61.02f).u, at.u);  // the next one
+    for (const float seconds : {0.0f, 0.5f, 61.0f, 269.0f}) {
+        const TTexCoord offset = TNoise::GrainOffset(seconds);
+        EXPECT_GE(offset.u, 0.0f);
+        EXPECT_LT(offset.u, 1.0f);
+        EXPECT_GE(offset.v, 0.0f);
+        EXPECT_LT(offset.v, 1.0f);
+    }
 }
 }  // namespace

@@ -1,0 +1,35 @@
+#include "demo/TRandomSequence.h"
+
+namespace {
+constexpr uint32_t kMultiplier = 134775813u;
+
+double Unit(uint32_t seed)
+{
+    return static_cast<double>(seed) / 4294967296.0;
+}
+}  // namespace
+
+double TRandomSequence::Next()
+{
+    seed_ = seed_ * kMultiplier + 1u;
+    return Unit(seed_);
+}
+
+// The seed after n + 1 steps from 0, by composing the affine step with
+// itself in log(n) squarings (all modulo 2^32, which unsigned wrap gives).
+double TRandomSequence::At(uint64_t n)
+{
+    uint32_t multiplier = 1u;
+    uint32_t increment = 0u;
+    uint32_t stepMultiplier = kMultiplier;
+    uint32_t stepIncrement = 1u;
+    for (uint64_t steps = n + 1; steps != 0; steps >>= 1) {
+        if ((steps & 1u) != 0) {
+            multiplier *= stepMultiplier;
+            increment = increment * stepMultiplier + stepIncrement;
+        }
+        stepIncrement = (stepMultiplier + 1u) * stepIncrement;
+        stepMultiplier *= stepMultiplier;
+    }
+    return Unit(increment);  // multiplier * 0 + increment
+}

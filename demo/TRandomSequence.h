@@ -1,0 +1,20 @@
+#pragma once
+// A random sequence of its own, with the recurrence of the demo's shared
+// generator (seed = seed * 134775813 + 1 mod 2^32, from seed 0), for an
+// effect whose numbers must not depend on how many numbers other effects
+// drew before it (a count that follows the frame rate), nor move theirs.
+// Plain state; no GL.
+#include <cstdint>
+
+class TRandomSequence {
+public:
+    // The next number, uniform in [0, 1).
+    [[nodiscard]] double Next();
+
+    // Number n (from 0) of the sequence, without drawing the ones before it:
+    // for a picture that picks its numbers by the time it shows.
+    [[nodiscard]] static double At(uint64_t n);
+
+private:
+    uint32_t seed_ = 0;
+};
