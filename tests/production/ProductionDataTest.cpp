@@ -2,7 +2,9 @@
 // the engine's own readers.
 #include "assets/File3DS.h"
 #include "assets/ImageDecoders.h"
+#include "demo/TSDemo.h"
 #include "platform/FileBytes.h"
+#include "support/FakeHost.h"
 #include "support/RunProgram.h"
 
 #include <gtest/gtest.h>
@@ -279,5 +281,28 @@ TEST(ProductionScript, PlaysFromStartToEnd)
         ++frames;
     }
     EXPECT_GE(frames, 269u);
+}
+
+// The script's S is a hundredth of a unit: the closing logo's shake on the
+// kick must come to whole pixels, not a sixteenth of one.
+TEST(ProductionScript, LogoShakesByPixelsOnTheKick)
+{
+    const fs::path dir = fs::path(MakeTempDir("production-logo"));
+    fs::create_directory_symlink(GeneratedDir(), dir / "data");
+    fs::copy_file(fs::path(QV_SOURCE_DIR) / "production" / "velmorak.qvn", dir / "velmorak.qvn");
+    const fs::path previous = fs::current_path();
+    fs::current_path(dir);
+    TFakeHost host;
+    TSDemo demo("velmorak.qvn", host);
+    fs::current_path(previous);
+    int logos = 0;
+    for (size_t i = 0; i < demo.EffectNames.size(); ++i) {
+        if (demo.EffectNames[i] == "plaintexture" && demo.Effects[i]->A == "logo.tga") {
+            ++logos;
+            EXPECT_GE(demo.Effects[i]->S, 4.0f);
+            EXPECT_LE(demo.Effects[i]->S, 12.0f);
+        }
+    }
+    EXPECT_EQ(logos, 1);
 }
 }  // namespace
