@@ -47,7 +47,9 @@ constexpr std::pair<SDL_Scancode, uint8_t> KeyTable[] = {
 TEINKeyboardDevice::TEINKeyboardDevice(SDL_Window* window, bool exclusive)
     : window_(window), exclusive_(exclusive)
 {
-    if (window_ && exclusive_) {
+    // A grab in a window would take Alt+Tab and the system keys from the
+    // desktop; only a full-screen demo owns the keyboard.
+    if (window_ && exclusive_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0) {
         SDL_SetWindowKeyboardGrab(window_, SDL_TRUE);
     }
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The keyboard as a 256-byte snapshot indexed by PC scan-set-1 key codes
 // (Escape = 1), polled once per frame; bit 7 set means the key is down.
-// Exclusive mode grabs the keyboard for the window and reads it only while the
-// window has the focus; non-exclusive mode reads it whatever has the focus.
+// Exclusive mode reads it only while the window has the focus and, in full
+// screen only, grabs the keyboard for the window (system shortcuts included);
+// non-exclusive mode reads it whatever has the focus.
 // Created once by INIT; main thread only.
 #include <array>
 #include <cstdint>

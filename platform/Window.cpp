@@ -11,6 +11,7 @@ WindowInfo CurrentWindow;
 namespace {
 bool g_fullScreen = false;
 bool g_closeRequested = false;
+uint64_t g_swapCount = 0;
 
 void ShowError(const char* text)
 {
@@ -48,6 +49,35 @@ void EnterFullScreen(SDL_Window* window, int width, int height, int depth)
         return;
     }
     SDL_ShowCursor(SDL_DISABLE);
+}
+
+// The messages a frame gives its swap for, one per frame: quit and close
+// requests, size changes and keys. SDL queues every mouse motion, focus and
+// expose event on top of these; were they counted, moving the mouse over
+// the window would stall the picture, so they are read and dropped.
+bool CostsASwap(const SDL_Event& event)
+{
+    switch (event.type) {
+    case SDL_QUIT:
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        return true;
+    case SDL_WINDOWEVENT:
+        // SIZE_CHANGED follows every RESIZED: one size change, one message.
+        return event.window.event == SDL_WINDOWEVENT_CLOSE || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED;
+    default:
+        return false;
+    }
+}
+
+void HandleWindowMessage(const SDL_Event& event)
+{
+    if (event.type == SDL_QUIT ||
+        (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
+        g_closeRequested = true;
+    } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        ResizeViewport(event.window.data1, event.window.data2);
+    }
 }
 
 void SetInitialState()
@@ -115,18 +145,21 @@ void Present(const WindowInfo& info)
 {
     glFlush();
     SDL_Event event;
-    if (SDL_PollEvent(&event)) {
-        if (event.type == SDL_QUIT ||
-            (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
-            g_closeRequested = true;
-        } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-            ResizeViewport(event.window.data1, event.window.data2);
+    while (SDL_PollEvent(&event)) {
+        if (CostsASwap(event)) {
+            HandleWindowMessage(event);
+            return;
         }
-        return;
     }
     if (info.window) {
         SDL_GL_SwapWindow(info.window);
+        ++g_swapCount;
     }
+}
+
+uint64_t SwapCount()
+{
+    return g_swapCount;
 }
 
 bool CloseRequested()

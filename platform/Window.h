@@ -2,6 +2,7 @@
 // The demo's single window and its OpenGL context, on SDL2. Created once by
 // the script's INIT; lives until the program ends. Main thread only; every
 // function but CreateDemoWindow needs the context current.
+#include <cstdint>
 #include <string>
 
 struct SDL_Window;
@@ -31,9 +32,13 @@ void LoadGL();
 [[nodiscard]] bool CreateDemoWindow(WindowInfo& info, int width, int height, int depth,
                                     const std::string& title, bool fullScreen);
 
-// Ends a frame: flushes, handles at most one pending event and swaps only
-// when it handled none.
+// Ends a frame: flushes, handles at most one pending window message (quit,
+// close, size change, key) and swaps only when it handled none. Mouse,
+// focus, expose and other events are dropped on the way and cost no swap.
 void Present(const WindowInfo& info);
+
+// Buffer swaps Present has made since the program started.
+[[nodiscard]] uint64_t SwapCount();
 
 // True once the user asked to close the window.
 [[nodiscard]] bool CloseRequested();

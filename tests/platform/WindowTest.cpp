@@ -1,3 +1,4 @@
+#include "platform/TEINKeyboardDevice.h"
 #include "platform/Window.h"
 
 #include <GL/gl.h>
@@ -5,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 namespace {
 // One demo window for the whole program, as in a real run.
@@ -71,23 +73,134 @@ TEST(WindowProjection, PerspectiveWithFarPlaneAndZeroHeightSafe)
     ResizeViewport(800, 600);
 }
 
-TEST(WindowPresent, SwapsOnlyWhenNoEventWasPending)
+// SDL hands some window events (those of a full-screen switch) to the poll
+// after the one that pumped them: a few rounds empty the queue for sure.
+void DrainEvents()
+{
+    SDL_Event dummy{};
+    for (int round = 0; round < 3; ++round) {
+        while (SDL_PollEvent(&dummy)) {
+        }
+    }
+}
+
+SDL_Event WindowEvent(SDL_WindowEventID id)
+{
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = static_cast<Uint8>(id);
+    event.window.data1 = 800;
+    event.window.data2 = 600;
+    return event;
+}
+
+SDL_Event EventOfType(Uint32 type)
+{
+    SDL_Event event{};
+    event.type = type;
+    return event;
+}
+
+struct PendingCase {
+    const char* name;
+    SDL_Event event;
+    int copies;          // how many of it are queued
+    bool costsTheSwap;   // one is handled and the frame is not shown
+};
+
+class WindowPresent : public testing::TestWithParam<PendingCase> {};
+
+TEST_P(WindowPresent, SwapsUnlessAWindowMessageWasTaken)
 {
     ASSERT_NE(DemoWindow().context, nullptr);
-    SDL_Event dummy{};
-    while (SDL_PollEvent(&dummy)) {
+    DrainEvents();
+    for (int i = 0; i < GetParam().copies; ++i) {
+        SDL_Event event = GetParam().event;
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
     }
-    glClearColor(1, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    SDL_Event event{};
-    event.type = SDL_USEREVENT;
-    SDL_PushEvent(&event);
-    Present(DemoWindow());                   // takes the event: no swap
-    EXPECT_EQ(SDL_PollEvent(&dummy), 0);     // exactly one event was handled
+    const uint64_t before = SwapCount();
+    Present(DemoWindow());
+    EXPECT_EQ(SwapCount() - before, GetParam().costsTheSwap ? 0u : 1u);
+    // A message costs exactly one frame; the others are all gone.
+    SDL_Event left{};
+    EXPECT_EQ(SDL_PeepEvents(&left, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT),
+              GetParam().costsTheSwap ? GetParam().copies - 1 : 0);
+    DrainEvents();
+    Present(DemoWindow());
+    EXPECT_EQ(SwapCount() - before, GetParam().costsTheSwap ? 1u : 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Events, WindowPresent,
+    testing::Values(PendingCase{"NoEvent", EventOfType(SDL_FIRSTEVENT), 0, false},
+                    PendingCase{"KeyDown", EventOfType(SDL_KEYDOWN), 1, true},
+                    PendingCase{"TwoKeyUps", EventOfType(SDL_KEYUP), 2, true},
+                    PendingCase{"SizeChange", WindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED), 1, true},
+                    PendingCase{"ManyMouseMotions", EventOfType(SDL_MOUSEMOTION), 200, false},
+                    PendingCase{"MouseButton", EventOfType(SDL_MOUSEBUTTONDOWN), 1, false},
+                    PendingCase{"FocusGained", WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), 3, false},
+                    PendingCase{"Exposed", WindowEvent(SDL_WINDOWEVENT_EXPOSED), 3, false},
+                    PendingCase{"UserEvent", EventOfType(SDL_USEREVENT), 1, false}),
+    [](const testing::TestParamInfo<PendingCase>& info) { return std::string(info.param.name); });
+
+// Motion queued in front of a key: the motion is dropped, the key still
+// costs this frame its swap.
+TEST(WindowPresentOrder, MessageBehindMotionIsStillTaken)
+{
+    ASSERT_NE(DemoWindow().context, nullptr);
+    DrainEvents();
+    SDL_Event motion = EventOfType(SDL_MOUSEMOTION);
+    SDL_Event key = EventOfType(SDL_KEYDOWN);
+    SDL_PushEvent(&motion);
+    SDL_PushEvent(&key);
+    const uint64_t before = SwapCount();
+    Present(DemoWindow());
+    EXPECT_EQ(SwapCount(), before);
+    SDL_Event left{};
+    EXPECT_EQ(SDL_PeepEvents(&left, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT), 0);
+}
+
+// Leaves the close request set for the rest of the process.
+TEST(WindowPresentQuit, QuitIsACloseRequestAndCostsTheSwap)
+{
+    ASSERT_NE(DemoWindow().context, nullptr);
+    DrainEvents();
     EXPECT_FALSE(CloseRequested());
-    event.type = SDL_QUIT;
-    SDL_PushEvent(&event);
+    SDL_Event quit = EventOfType(SDL_QUIT);
+    SDL_PushEvent(&quit);
+    const uint64_t before = SwapCount();
     Present(DemoWindow());
     EXPECT_TRUE(CloseRequested());
+    EXPECT_EQ(SwapCount(), before);
+}
+
+bool KeyboardGrabbed(SDL_Window* window)
+{
+    return (SDL_GetWindowFlags(window) & SDL_WINDOW_KEYBOARD_GRABBED) != 0;
+}
+
+// In a window the desktop keeps Alt+Tab and the system keys.
+TEST(ExclusiveKeyboard, GrabsOnlyInFullScreen)
+{
+    ASSERT_NE(DemoWindow().context, nullptr);
+    SDL_Window* window = DemoWindow().window;
+    {
+        const TEINKeyboardDevice keyboard(window, true);
+        EXPECT_FALSE(KeyboardGrabbed(window));
+    }
+    if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        GTEST_SKIP() << "no full screen on this video driver: " << SDL_GetError();
+    }
+    {
+        const TEINKeyboardDevice shared(window, false);
+        EXPECT_FALSE(KeyboardGrabbed(window));
+        const TEINKeyboardDevice keyboard(window, true);
+        EXPECT_TRUE(KeyboardGrabbed(window));
+    }
+    SDL_SetWindowKeyboardGrab(window, SDL_FALSE);
+    SDL_SetWindowFullscreen(window, 0);
+    SDL_SetWindowSize(window, 800, 600);
+    DrainEvents();
+    ResizeViewport(800, 600);
 }
 }  // namespace
