@@ -46,8 +46,8 @@ struct TMesh3DS {
     bool isMatte = false;      // 0x4013
     bool isNoCast = false;     // 0x4012
     bool isFast = false;       // 0x4014
-    bool isFrozen = false;     // 0x4017
-    bool isNoRcvShad = false;  // 0x4016
+    bool isNoRcvShad = false;  // 0x4017, does not receive shadows
+    bool isFrozen = false;     // 0x4016
     std::vector<TPoint3DS> vertices;
     std::vector<uint16_t> vertexFlags;
     std::vector<TTexVert3DS> textureVertices;

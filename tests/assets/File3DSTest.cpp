@@ -126,6 +126,43 @@ TEST(MeshExtraction, HiddenObjectStillCountsAndCarriesItsFlag)
     EXPECT_FALSE(file.ObjectList().MeshByIndex(0)->isFrozen);
 }
 
+// Each object-flag chunk, written by hand, sets its own field and no other.
+struct FlagCase {
+    const char* name;
+    uint16_t tag;
+    bool TMesh3DS::*field;
+};
+
+class ObjectFlag : public testing::TestWithParam<FlagCase> {};
+
+TEST_P(ObjectFlag, SetsItsOwnFieldOnly)
+{
+    TChunkWriter3DS w;
+    w.Begin(kM3DMagic);
+    w.Begin(kMData);
+    w.Begin(kNamedObject);
+    w.String("Box");
+    w.Header(GetParam().tag, 6);  // a flag is a bare header
+    w.Begin(kNTriObject);
+    TFile3DS file(w.Take());
+    const TMesh3DS& mesh = *file.ObjectList().MeshByIndex(0);
+    for (const auto field : {&TMesh3DS::isHidden, &TMesh3DS::isVisLofter, &TMesh3DS::isMatte, &TMesh3DS::isNoCast,
+                             &TMesh3DS::isFast, &TMesh3DS::isNoRcvShad, &TMesh3DS::isFrozen, &TMesh3DS::useProc}) {
+        EXPECT_EQ(mesh.*field, field == GetParam().field);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Chunks, ObjectFlag,
+                         testing::Values(FlagCase{"Hidden", 0x4010, &TMesh3DS::isHidden},
+                                         FlagCase{"VisibleInLofter", 0x4011, &TMesh3DS::isVisLofter},
+                                         FlagCase{"CastsNoShadow", 0x4012, &TMesh3DS::isNoCast},
+                                         FlagCase{"Matte", 0x4013, &TMesh3DS::isMatte},
+                                         FlagCase{"Fast", 0x4014, &TMesh3DS::isFast},
+                                         FlagCase{"Procedural", 0x4015, &TMesh3DS::useProc},
+                                         FlagCase{"Frozen", 0x4016, &TMesh3DS::isFrozen},
+                                         FlagCase{"ReceivesNoShadow", 0x4017, &TMesh3DS::isNoRcvShad}),
+                         [](const testing::TestParamInfo<FlagCase>& info) { return std::string(info.param.name); });
+
 TEST(MeshExtraction, IndexPastTheCountIsAListError)
 {
     TFile3DS file(TWriter3DS().AddMesh(Square("Box")).Build());
