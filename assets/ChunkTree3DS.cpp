@@ -148,11 +148,20 @@ void TChunkTree3DS::ReadChildren(TChunkId parent, TByteReader& reader, int depth
     const size_t end = size_t{Node(parent).position} + Node(parent).size;
     while (reader.Position() < end) {
         const TChunkId child = ReadChild(parent, reader, depth);
-        const TChunk3DS& node = Node(child);
-        if (size_t{node.position} + node.size > end) {
-            throw Malformed3DS(node.tag, node.position, fileName_, Const3DS::kMsgPastParent);
-        }
+        KeepInFile(child, end);
         ReadChildren(child, reader, depth + 1);
+    }
+}
+
+// Some exporters write a parent's size short of its last child. Such a child
+// is read by its own size and its parent's list ends after it (the reading
+// of the grandparent goes on from there); only a child that would run past
+// the file is cut back to its parent's end, which lies inside the file.
+void TChunkTree3DS::KeepInFile(TChunkId child, size_t parentEnd)
+{
+    TChunk3DS& node = Node(child);
+    if (size_t{node.position} + node.size > bytes_.size()) {
+        node.size = static_cast<uint32_t>(parentEnd - node.position);
     }
 }
 

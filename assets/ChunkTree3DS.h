@@ -47,6 +47,7 @@ private:
     void ReadChildren(TChunkId parent, TByteReader& reader, int depth);
     void ReadExtendedChildren(TChunkId parent, TByteReader& reader, int depth);
     [[nodiscard]] TChunkId ReadChild(TChunkId parent, TByteReader& reader, int depth);
+    void KeepInFile(TChunkId child, size_t parentEnd);
     void SkipFixedData(TChunkId id, TByteReader& reader) const;
 
     std::span<const std::byte> bytes_;

@@ -77,7 +77,6 @@ inline constexpr const char* kMsgListIndex = "List index out of bounds (%d)";
 
 // Reasons given for a malformed chunk, after its tag and offset.
 inline constexpr const char* kMsgSizeBelowHeader = "size below its 6-byte header";
-inline constexpr const char* kMsgPastParent = "runs past the end of its parent";
 inline constexpr const char* kMsgTooDeep = "nested more than 64 levels deep";
 inline constexpr const char* kMsgTooMany = "more chunks than the file can hold";
 inline constexpr const char* kMsgNoNul = "string without its terminating NUL";

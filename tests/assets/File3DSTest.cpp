@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <ostream>
@@ -379,17 +381,6 @@ const HostileCase kHostileCases[] = {
          return w.Take();
      },
      Bad("0x3D3D at offset 6", kMsgSizeBelowHeader)},
-    {"ChildPastParent",
-     [] {
-         TChunkWriter3DS w;
-         w.Begin(kM3DMagic);
-         w.Header(kMData, 100);
-         w.U32(0);
-         w.End();
-         w.Bytes(Bytes(100));
-         return w.Take();
-     },
-     Bad("0x3D3D at offset 6", kMsgPastParent)},
     {"HeaderCutByParentEnd",
      [] {
          TChunkWriter3DS w;
@@ -443,6 +434,97 @@ const HostileCase kHostileCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Reader, ChunkBounds, testing::ValuesIn(kHostileCases),
                          [](const testing::TestParamInfo<HostileCase>& info) { return info.param.name; });
+
+// A triangle mesh "A" and a second mesh "B" after it, written by hand so a
+// case can misstate sizes the way some exporters do.
+struct OverrunCase {
+    std::string name;
+    uint16_t tag;         // the first chunk of this kind in the file has its size changed
+    int32_t sizeChange;   // bytes added to its size
+    size_t meshes;        // meshes found
+    size_t facesOfFirst;  // faces of mesh 0
+};
+
+void PrintTo(const OverrunCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+void TriangleMesh(TChunkWriter3DS& w, const char* name)
+{
+    w.Begin(kNamedObject);
+    w.String(name);
+    w.Begin(kNTriObject);
+    w.Begin(kPointArray);
+    w.U16(3);
+    for (const float f : {0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f}) {
+        w.F32(f);
+    }
+    w.End();
+    w.Begin(kFaceArray);
+    w.U16(1);
+    for (const uint16_t v : {0, 1, 2, 0}) {
+        w.U16(v);
+    }
+    w.End();
+    w.End();
+    w.End();
+}
+
+Bytes WithSizeChanged(uint16_t tag, int32_t change)
+{
+    TChunkWriter3DS w;
+    w.Begin(kM3DMagic);
+    w.Begin(kMData);
+    TriangleMesh(w, "A");
+    TriangleMesh(w, "B");
+    Bytes bytes = w.Take();
+    // Down the headers to the first chunk of the tag: containers are entered,
+    // a named object after its one-letter name.
+    const auto tagAt = [&](size_t i) {
+        return static_cast<uint16_t>(std::to_integer<int>(bytes[i]) | std::to_integer<int>(bytes[i + 1]) << 8);
+    };
+    size_t at = 0;
+    while (tagAt(at) != tag && at + 8 < bytes.size()) {
+        at += tagAt(at) == kNamedObject ? 8 : 6;
+    }
+    uint32_t size = 0;
+    std::memcpy(&size, bytes.data() + at + 2, 4);
+    size = static_cast<uint32_t>(static_cast<int64_t>(size) + change);
+    std::memcpy(bytes.data() + at + 2, &size, 4);
+    return bytes;
+}
+
+class ChunkPastItsParent : public testing::TestWithParam<OverrunCase> {};
+
+TEST_P(ChunkPastItsParent, IsReadAndTheFileCarriesOn)
+{
+    const OverrunCase& c = GetParam();
+    TFile3DS file(WithSizeChanged(c.tag, c.sizeChange));
+    ASSERT_EQ(static_cast<size_t>(file.ObjectList().MeshCount()), c.meshes);
+    const TMesh3DS& first = *file.ObjectList().MeshByIndex(0);
+    EXPECT_EQ(first.name, "A");
+    EXPECT_EQ(first.vertices.size(), 3u);
+    EXPECT_EQ(first.faces.size(), c.facesOfFirst);
+    if (c.meshes > 1) {
+        EXPECT_EQ(file.ObjectList().MeshByIndex(1)->faces.size(), 1u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reader, ChunkPastItsParent,
+    testing::Values(
+        // The face list starts inside the mesh chunk and ends 2 bytes after it:
+        // read whole, and the second object still follows.
+        OverrunCase{"FacesPastTheMeshChunk", kNTriObject, -2, 2, 1},
+        // The named object's size ends inside its mesh chunk: the mesh is
+        // read by its own size all the same.
+        OverrunCase{"MeshPastTheNamedObject", kNamedObject, -40, 2, 1},
+        // The point list claims more than the file holds: cut back to its
+        // mesh chunk's end, it swallows the face list there, and the next
+        // object still follows.
+        OverrunCase{"PointsPastTheFile", kPointArray, 1000, 2, 0}),
+    [](const testing::TestParamInfo<OverrunCase>& info) { return info.param.name; });
 
 // Found by fuzzing: a face-array tag at the root claiming far more than the
 // file holds; decoding it must stop at the file's end.
