@@ -140,4 +140,5 @@ constexpr const char* ArmSlimeFiles[] = {"arm.3ds", "shader-black.jpg", "bluefla
 
 const TEffectDescription ArmSlimeDescription = {
     "quorvane::armslime", "A flower of 120 bending arms under a wavy band of blue flares.", {},
-    "demotrack track 0 rising moves the camera", ArmSlimeFiles, ""};
+    "demotrack track 0 rising moves the camera", ArmSlimeFiles,
+    "The arm bends and the camera orbits in 60 steps a second of the entry's clock, the same at any frame rate."};

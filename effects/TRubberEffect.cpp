@@ -152,4 +152,4 @@ constexpr const char* RubberFiles[] = {"torus.3ds", "firkanta.3ds", "shader.jpg"
 
 const TEffectDescription RubberDescription = {
     "quorvane::rubber", "A soft rubber torus dragged through white fog, bouncing on a wavy floor.", {}, "",
-    RubberFiles, "The body advances one step per frame and keeps its state across bars."};
+    RubberFiles, "The body moves in 60 steps a second of the entry's clock, the same at any frame rate, and keeps its state across bars."};
