@@ -42,9 +42,9 @@ bool UploadDecoded(const TDecodeResult& result, int32_t& textureId)
     return result.Ok() ? Upload(*result.image, textureId) : Report(result.failure);
 }
 
-std::string UpperExtension(const std::string& fileName)
+std::string UpperTail(const std::string& fileName, size_t length)
 {
-    std::string tail = fileName.substr(fileName.size() - std::min<size_t>(4, fileName.size()));
+    std::string tail = fileName.substr(fileName.size() - std::min<size_t>(length, fileName.size()));
     std::transform(tail.begin(), tail.end(), tail.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     return tail;
@@ -79,16 +79,31 @@ GLuint CreateTexture(uint16_t width, uint16_t height, GLenum format, const uint8
 
 void LoadTextureFile(const std::string& fileName, int32_t& textureId)
 {
-    const std::string extension = UpperExtension(fileName);
+    const std::string extension = UpperTail(fileName, 4);
     if (extension == ".BMP") {
         (void)LoadBMPTexture(fileName, textureId);
-    }
-    if (extension == ".JPG") {
+    } else if (extension == ".JPG" || UpperTail(fileName, 5) == ".JPEG") {
         (void)LoadJPGTexture(fileName, textureId);
-    }
-    if (extension == ".TGA") {
+    } else if (extension == ".TGA") {
         (void)LoadTGATexture(fileName, textureId);
+    } else if (extension == ".PNG") {
+        (void)LoadPNGTexture(fileName, textureId);
+    } else if (!fileName.empty()) {
+        // An empty name is a picture the script did not ask for (no
+        // LOADINGSCREEN); anything else was meant to show something.
+        (void)Report({kTextureCaption, "Couldn't load \"" + fileName +
+                                           "\": not a picture format the demo reads (.bmp, .jpg, .jpeg, .png, "
+                                           ".tga)"});
     }
+}
+
+bool LoadPNGTexture(const std::string& fileName, int32_t& textureId)
+{
+    const auto bytes = ReadFileBytes(fileName);
+    if (!bytes) {
+        return Report({kPNGCaption, "Couldn't load PNG - \"" + fileName + "\": the file cannot be opened"});
+    }
+    return UploadDecoded(DecodePNG(*bytes, fileName), textureId);
 }
 
 bool LoadBMPTexture(const std::string& fileName, int32_t& textureId)

@@ -1,5 +1,6 @@
 #pragma once
-// Texture loading: turns BMP, JPG and TGA files into OpenGL texture objects.
+// Texture loading: turns BMP, JPG, PNG and TGA files into OpenGL texture
+// objects.
 // Every upload goes through CreateTexture, which fixes the texture parameters
 // and always builds a full mipmap chain. Loaders show their own failures in
 // message boxes and leave the out id untouched then. The textures belong to
@@ -21,8 +22,8 @@ inline uint8_t TextureFilter = 2;
 // alignment at 1, as every upload here wants it.
 [[nodiscard]] GLuint CreateTexture(uint16_t width, uint16_t height, GLenum format, const uint8_t* pixels);
 
-// Loads by extension: the upper-cased last four characters must be ".BMP",
-// ".JPG" or ".TGA". Anything else loads nothing and says nothing.
+// Loads by extension, in any letter case: ".bmp", ".jpg" or ".jpeg", ".png",
+// ".tga". Any other non-empty name loads nothing and says so in a box.
 void LoadTextureFile(const std::string& fileName, int32_t& textureId);
 
 // Decodes the file again into the existing texture, so everything that holds
@@ -30,9 +31,12 @@ void LoadTextureFile(const std::string& fileName, int32_t& textureId);
 // shown) when the file cannot be used.
 [[nodiscard]] bool ReloadTextureFile(const std::string& fileName, int32_t textureId);
 
+inline constexpr const char* kTextureCaption = "Texture";
+
 // Each shows its message box and returns false when the file cannot be used.
 [[nodiscard]] bool LoadBMPTexture(const std::string& fileName, int32_t& textureId);
 [[nodiscard]] bool LoadJPGTexture(const std::string& fileName, int32_t& textureId);
+[[nodiscard]] bool LoadPNGTexture(const std::string& fileName, int32_t& textureId);
 [[nodiscard]] bool LoadJPGAlphaTexture(const std::string& colourFileName, const std::string& alphaFileName,
                                        int32_t& textureId);
 // An existing TGA file that cannot be opened or whose header is cut short

@@ -3,6 +3,10 @@
 #include "platform/ByteReader.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdlib>
 #include <csetjmp>
 #include <cstdio>  // jpeglib.h needs FILE and size_t declared first
 #include <jpeglib.h>
@@ -36,25 +40,206 @@ void CopyPixelSwapped(const std::byte* from, uint8_t* to, size_t bytesPerPixel)
 
 // ---------------------------------------------------------------- BMP
 
+bool ClearAlphaEverywhere(const TImage& image)
+{
+    for (size_t at = 3; at < image.pixels.size(); at += 4) {
+        if (image.pixels[at] != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void SetOpaque(TImage& image)
+{
+    for (size_t at = 3; at < image.pixels.size(); at += 4) {
+        image.pixels[at] = 255;
+    }
+}
+
 constexpr size_t kBMPHeadersSize = 14 + 40;
 
 struct TBMPInfo {
+    uint32_t fileOffset = 0;  // bfOffBits
+    uint32_t headerSize = 0;  // biSize
     int32_t width = 0;
     int32_t height = 0;
     uint16_t bitCount = 0;
+    uint32_t compression = 0;  // biCompression
     uint32_t sizeImage = 0;
     uint32_t colorsUsed = 0;
+
+    // The classic 24-bit file, read exactly as it always was.
+    [[nodiscard]] bool Classic() const { return headerSize == 40 && bitCount == 24; }
 };
+
+constexpr uint32_t kBIRGB = 0;
+constexpr uint32_t kBIBitFields = 3;
+constexpr uint32_t kBIAlphaBitFields = 6;
+
+// One colour channel under a bit mask, scaled to 0..255; an empty mask reads
+// as 255 (a picture without an alpha mask is opaque).
+struct TChannelMask {
+    uint32_t mask = 0;
+    int shift = 0;
+    uint32_t maximum = 0;
+
+    explicit TChannelMask(uint32_t m) : mask(m)
+    {
+        if (mask != 0) {
+            shift = std::countr_zero(mask);
+            maximum = mask >> shift;
+        }
+    }
+    [[nodiscard]] uint8_t Of(uint32_t pixel) const
+    {
+        if (mask == 0) {
+            return 255;
+        }
+        const uint32_t value = (pixel & mask) >> shift;
+        return static_cast<uint8_t>(std::nearbyint(double(value) * 255.0 / double(maximum)));
+    }
+};
+
+std::string BMPFormatName(const TBMPInfo& info)
+{
+    return std::to_string(info.bitCount) + "-bit BMP with compression " + std::to_string(info.compression);
+}
+
+TDecodeResult RefuseBMP(const TBMPInfo& info, const std::string& name)
+{
+    return Failed(kBMPCaption, "Couldn't load " + Quoted(name) + ": " + BMPFormatName(info) +
+                                   " is not supported; save it as an uncompressed 24 or 32-bit BMP, or as PNG");
+}
+
+bool SupportedModernBMP(const TBMPInfo& info)
+{
+    switch (info.bitCount) {
+    case 1:
+    case 4:
+    case 8:
+    case 24:
+        return info.compression == kBIRGB;
+    case 32:
+        return info.compression == kBIRGB || info.compression == kBIBitFields ||
+               info.compression == kBIAlphaBitFields;
+    default:
+        return false;
+    }
+}
+
+// R, G, B, A masks of a 32-bit picture. Plain 32-bit files keep B, G, R, A
+// bytes; writers that leave the fourth byte unused write it as 0, which
+// ReadModernBMPRows turns into opaque.
+std::array<uint32_t, 4> BMPMasks(std::span<const std::byte> bytes, const TBMPInfo& info)
+{
+    if (info.compression == kBIRGB) {
+        return {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u};
+    }
+    TByteReader masks(bytes);
+    masks.Seek(kBMPHeadersSize);
+    std::array<uint32_t, 4> out{masks.U32(), masks.U32(), masks.U32(), 0};
+    if (info.headerSize >= 56 || info.compression == kBIAlphaBitFields) {
+        out[3] = masks.U32();
+    }
+    return out;
+}
+
+// The palette as R, G, B triples; entries missing from the file are black.
+std::vector<uint8_t> BMPPalette(std::span<const std::byte> bytes, const TBMPInfo& info)
+{
+    const size_t entries = size_t{1} << info.bitCount;
+    const size_t stored = info.colorsUsed != 0 ? std::min<size_t>(info.colorsUsed, entries) : entries;
+    std::vector<uint8_t> palette(entries * 3, 0);
+    if (14 + size_t{info.headerSize} > bytes.size()) {
+        return palette;
+    }
+    TByteReader reader(bytes);
+    reader.Seek(14 + size_t{info.headerSize});
+    for (size_t i = 0; i < stored && reader.Remaining() >= 4; ++i) {
+        const auto bgra = reader.Bytes(4);
+        palette[i * 3 + 0] = std::to_integer<uint8_t>(bgra[2]);
+        palette[i * 3 + 1] = std::to_integer<uint8_t>(bgra[1]);
+        palette[i * 3 + 2] = std::to_integer<uint8_t>(bgra[0]);
+    }
+    return palette;
+}
+
+// One stored row into packed output pixels.
+void ConvertBMPRow(std::span<const std::byte> row, const TBMPInfo& info, const std::vector<uint8_t>& palette,
+                   const std::array<TChannelMask, 4>& masks, uint8_t* out)
+{
+    const size_t width = static_cast<size_t>(info.width);
+    for (size_t x = 0; x < width; ++x) {
+        if (info.bitCount == 32) {
+            const uint32_t p = std::to_integer<uint32_t>(row[x * 4]) | std::to_integer<uint32_t>(row[x * 4 + 1]) << 8 |
+                               std::to_integer<uint32_t>(row[x * 4 + 2]) << 16 |
+                               std::to_integer<uint32_t>(row[x * 4 + 3]) << 24;
+            for (size_t c = 0; c < 4; ++c) {
+                out[x * 4 + c] = masks[c].Of(p);
+            }
+        } else if (info.bitCount == 24) {
+            CopyPixelSwapped(row.data() + x * 3, out + x * 3, 3);
+        } else {
+            const size_t bit = x * info.bitCount;
+            const unsigned byte = std::to_integer<unsigned>(row[bit / 8]);
+            const unsigned index = (byte >> (8 - info.bitCount - bit % 8)) & ((1u << info.bitCount) - 1);
+            std::copy_n(palette.data() + index * 3, 3, out + x * 3);
+        }
+    }
+}
+
+TDecodeResult DecodeModernBMP(std::span<const std::byte> bytes, const TBMPInfo& info, const std::string& name)
+{
+    const std::string dataError = "Error reading bitmap data";
+    if (info.headerSize < 40) {
+        return Failed(kBMPCaption, "Couldn't load " + Quoted(name) +
+                                       ": BMP with the old OS/2 header is not supported; save it as PNG");
+    }
+    if (!SupportedModernBMP(info)) {
+        return RefuseBMP(info, name);
+    }
+    const int64_t height = std::abs(int64_t{info.height});
+    if (info.width < 0 || info.width > kMaxImageSide || height > kMaxImageSide) {
+        return Failed(kBMPCaption, dataError);
+    }
+    const size_t width = static_cast<size_t>(info.width);
+    const size_t rows = static_cast<size_t>(height);
+    const size_t stride = (width * info.bitCount + 31) / 32 * 4;
+    if (info.fileOffset > bytes.size() || stride * rows > bytes.size() - info.fileOffset) {
+        return Failed(kBMPCaption, dataError);
+    }
+    const bool alpha = info.bitCount == 32;
+    const std::array<uint32_t, 4> m = alpha ? BMPMasks(bytes, info) : std::array<uint32_t, 4>{};
+    const std::array<TChannelMask, 4> masks{TChannelMask(m[0]), TChannelMask(m[1]), TChannelMask(m[2]),
+                                            TChannelMask(m[3])};
+    const std::vector<uint8_t> palette = info.bitCount <= 8 ? BMPPalette(bytes, info) : std::vector<uint8_t>{};
+    TImage image{info.width, static_cast<int>(rows), alpha, {}};
+    const size_t outRow = width * static_cast<size_t>(image.BytesPerPixel());
+    image.pixels.resize(outRow * rows);
+    for (size_t r = 0; r < rows; ++r) {
+        // Negative heights store the top row first; the upload wants the bottom first.
+        const size_t to = info.height < 0 ? rows - 1 - r : r;
+        ConvertBMPRow(bytes.subspan(info.fileOffset + r * stride, stride), info, palette, masks,
+                      image.pixels.data() + to * outRow);
+    }
+    if (alpha && info.compression == kBIRGB && ClearAlphaEverywhere(image)) {
+        SetOpaque(image);
+    }
+    return Decoded(std::move(image));
+}
 
 TBMPInfo ReadBMPHeaders(TByteReader& reader)
 {
     TBMPInfo info;
-    reader.Skip(14 + 4);  // file header, then biSize
+    reader.Skip(10);  // bfType, bfSize, reserved
+    info.fileOffset = reader.U32();
+    info.headerSize = reader.U32();
     info.width = reader.I32();
     info.height = reader.I32();
     reader.Skip(2);  // biPlanes
     info.bitCount = reader.U16();
-    reader.Skip(4);  // biCompression: never looked at, 24-bit raw is assumed
+    info.compression = reader.U32();
     info.sizeImage = reader.U32();
     reader.Skip(8);  // resolution
     info.colorsUsed = reader.U32();
@@ -209,11 +394,20 @@ constexpr size_t kTGAHeaderSize = 18;
 constexpr size_t kMaxPixelsPerPacket = 128;
 
 struct TTGAHeader {
+    uint8_t idLength = 0;
     uint8_t colorMapType = 0;
     uint8_t imageType = 0;
+    uint16_t mapFirst = 0;   // first colour-map index
+    uint16_t mapLength = 0;  // colour-map entries
+    uint8_t mapEntryBits = 0;
     uint16_t width = 0;
     uint16_t height = 0;
     uint8_t bitsPerPixel = 0;
+    uint8_t descriptor = 0;
+
+    [[nodiscard]] bool ColourMapped() const { return (imageType == 1 || imageType == 9) && colorMapType == 1; }
+    [[nodiscard]] bool TopRowFirst() const { return (descriptor & 0x20) != 0; }
+    [[nodiscard]] size_t MapBytes() const { return colorMapType == 1 ? size_t{mapLength} * ((mapEntryBits + 7u) / 8u) : 0; }
 };
 
 TTGAHeader ReadTGAHeader(TByteReader& reader)
@@ -221,13 +415,17 @@ TTGAHeader ReadTGAHeader(TByteReader& reader)
     const auto fields = reader.Bytes(kTGAHeaderSize);  // short: EReadError
     TByteReader header(fields);
     TTGAHeader out;
-    header.Skip(1);  // ID length: the ID field is not skipped, pixels start at 18
+    out.idLength = header.U8();
     out.colorMapType = header.U8();
     out.imageType = header.U8();
-    header.Skip(9);  // colour-map fields and origin
+    out.mapFirst = header.U16();
+    out.mapLength = header.U16();
+    out.mapEntryBits = header.U8();
+    header.Skip(4);  // x and y origin
     out.width = header.U16();
     out.height = header.U16();
     out.bitsPerPixel = header.U8();
+    out.descriptor = header.U8();
     return out;
 }
 
@@ -235,6 +433,16 @@ TTGAHeader ReadTGAHeader(TByteReader& reader)
 std::optional<TImageFailure> CheckTGAHeader(const TTGAHeader& header, const std::string& name)
 {
     const std::string prefix = "Couldn't load " + Quoted(name) + ". ";
+    if (header.ColourMapped()) {
+        if (header.bitsPerPixel != 8 || (header.mapEntryBits != 24 && header.mapEntryBits != 32)) {
+            return TImageFailure{kTGAErrorCaption, prefix + "Colour-mapped TGA with " +
+                                                       std::to_string(header.bitsPerPixel) + "-bit indices and " +
+                                                       std::to_string(header.mapEntryBits) +
+                                                       "-bit colours not supported (8-bit indices into 24 or "
+                                                       "32-bit colours are)."};
+        }
+        return std::nullopt;
+    }
     if (header.imageType != 2 && header.imageType != 10) {
         return TImageFailure{kTGAErrorCaption, prefix + "Only 24 and 32bit TGA supported."};
     }
@@ -263,7 +471,7 @@ bool ReadTGARaw(TByteReader& reader, size_t bytesPerPixel, std::vector<uint8_t>&
 
 // Packets that would overrun the picture are cut at its last pixel; data that
 // ends before the picture is full fails.
-bool ReadTGARunLength(TByteReader& reader, size_t bytesPerPixel, std::vector<uint8_t>& pixels)
+bool ReadTGARunLength(TByteReader& reader, size_t bytesPerPixel, std::vector<uint8_t>& pixels, bool swap = true)
 {
     size_t at = 0;
     while (at < pixels.size()) {
@@ -280,10 +488,57 @@ bool ReadTGARunLength(TByteReader& reader, size_t bytesPerPixel, std::vector<uin
         }
         const auto data = reader.Bytes(dataBytes);
         for (size_t i = 0; i < count; ++i, at += bytesPerPixel) {
-            CopyPixelSwapped(data.data() + (isRun ? 0 : i * bytesPerPixel), pixels.data() + at, bytesPerPixel);
+            const std::byte* from = data.data() + (isRun ? 0 : i * bytesPerPixel);
+            if (swap) {
+                CopyPixelSwapped(from, pixels.data() + at, bytesPerPixel);
+            } else {
+                std::transform(from, from + bytesPerPixel, pixels.data() + at,
+                               [](std::byte b) { return std::to_integer<uint8_t>(b); });
+            }
         }
     }
     return true;
+}
+
+// 8-bit indices (raw for type 1, run-length for type 9) into the colour
+// map; an index outside the map is black.
+bool ReadTGAColourMapped(TByteReader& reader, const TTGAHeader& header, std::vector<uint8_t>& pixels)
+{
+    const size_t entryBytes = header.mapEntryBits / 8u;
+    const auto map = reader.Bytes(header.MapBytes());
+    const size_t count = size_t{header.width} * header.height;
+    std::vector<uint8_t> indices(count);
+    if (header.imageType == 1) {
+        if (count > reader.Remaining()) {
+            return false;
+        }
+        const auto stored = reader.Bytes(count);
+        std::transform(stored.begin(), stored.end(), indices.begin(),
+                       [](std::byte b) { return std::to_integer<uint8_t>(b); });
+    } else if (!ReadTGARunLength(reader, 1, indices, false)) {
+        return false;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        const size_t index = indices[i];
+        uint8_t* to = pixels.data() + i * entryBytes;
+        if (index >= header.mapFirst && index - header.mapFirst < header.mapLength) {
+            CopyPixelSwapped(map.data() + (index - header.mapFirst) * entryBytes, to, entryBytes);
+        } else {
+            std::fill_n(to, entryBytes, uint8_t{0});
+        }
+    }
+    return true;
+}
+
+// Rows stored top first become bottom first, as the upload wants them.
+void FlipRows(TImage& image)
+{
+    const size_t rowBytes = static_cast<size_t>(image.width) * static_cast<size_t>(image.BytesPerPixel());
+    for (size_t top = 0, bottom = static_cast<size_t>(image.height); top + 1 < bottom; ++top, --bottom) {
+        std::swap_ranges(image.pixels.begin() + static_cast<std::ptrdiff_t>(top * rowBytes),
+                         image.pixels.begin() + static_cast<std::ptrdiff_t>((top + 1) * rowBytes),
+                         image.pixels.begin() + static_cast<std::ptrdiff_t>((bottom - 1) * rowBytes));
+    }
 }
 
 // Whether the bytes left could hold the picture at all: raw data needs every
@@ -291,7 +546,7 @@ bool ReadTGARunLength(TByteReader& reader, size_t bytesPerPixel, std::vector<uin
 bool TGADataCanHold(const TTGAHeader& header, size_t bytesPerPixel, size_t remaining)
 {
     const uint64_t pixelCount = uint64_t{header.width} * header.height;
-    if (header.imageType == 2) {
+    if (header.imageType == 2 || header.imageType == 1) {
         return pixelCount * bytesPerPixel <= remaining;
     }
     return pixelCount <= uint64_t{remaining / (1 + bytesPerPixel)} * kMaxPixelsPerPacket;
@@ -309,7 +564,7 @@ TImageFailure TGAReadFailure(const std::string& name)
     return TImageFailure{kTGAErrorCaption, "Couldn't read file " + Quoted(name) + "."};
 }
 
-TDecodeResult DecodeBMP(std::span<const std::byte> bytes, const std::string& /*name*/)
+TDecodeResult DecodeBMP(std::span<const std::byte> bytes, const std::string& name)
 {
     const std::string dataError = "Error reading bitmap data";
     TByteReader reader(bytes);
@@ -317,6 +572,13 @@ TDecodeResult DecodeBMP(std::span<const std::byte> bytes, const std::string& /*n
         return Failed(kBMPCaption, dataError);
     }
     const TBMPInfo info = ReadBMPHeaders(reader);
+    if (!info.Classic()) {
+        // Newer headers end before their masks when the file is cut short.
+        if (info.bitCount == 32 && info.compression != kBIRGB && bytes.size() < kBMPHeadersSize + 16) {
+            return Failed(kBMPCaption, dataError);
+        }
+        return DecodeModernBMP(bytes, info, name);
+    }
     if (info.colorsUsed > reader.Remaining()) {
         return Failed(kBMPCaption, "Error reading palette");
     }
@@ -369,16 +631,26 @@ TDecodeResult DecodeTGA(std::span<const std::byte> bytes, const std::string& nam
     if (auto failure = CheckTGAHeader(header, name)) {
         return TDecodeResult{std::nullopt, std::move(*failure)};
     }
-    const size_t bytesPerPixel = header.bitsPerPixel / 8u;
-    if (!TGADataCanHold(header, bytesPerPixel, reader.Remaining())) {
+    // The ID field and a colour map come before the pixels.
+    if (size_t{header.idLength} + (header.ColourMapped() ? header.MapBytes() : 0) > reader.Remaining()) {
+        return TDecodeResult{std::nullopt, TGAReadFailure(name)};
+    }
+    reader.Skip(header.idLength);
+    const size_t bytesPerPixel = header.ColourMapped() ? header.mapEntryBits / 8u : header.bitsPerPixel / 8u;
+    const size_t dataBytes = reader.Remaining() - (header.ColourMapped() ? header.MapBytes() : 0);
+    if (!TGADataCanHold(header, header.ColourMapped() ? 1 : bytesPerPixel, dataBytes)) {
         return TDecodeResult{std::nullopt, TGAReadFailure(name)};
     }
     TImage image{header.width, header.height, bytesPerPixel == 4, {}};
     image.pixels.resize(size_t{header.width} * header.height * bytesPerPixel);
-    const bool read = header.imageType == 2 ? ReadTGARaw(reader, bytesPerPixel, image.pixels)
-                                            : ReadTGARunLength(reader, bytesPerPixel, image.pixels);
+    const bool read = header.ColourMapped()  ? ReadTGAColourMapped(reader, header, image.pixels)
+                      : header.imageType == 2 ? ReadTGARaw(reader, bytesPerPixel, image.pixels)
+                                              : ReadTGARunLength(reader, bytesPerPixel, image.pixels);
     if (!read) {
         return TDecodeResult{std::nullopt, TGAReadFailure(name)};
+    }
+    if (header.TopRowFirst()) {
+        FlipRows(image);
     }
     return Decoded(std::move(image));
 }

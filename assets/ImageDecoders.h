@@ -1,6 +1,8 @@
 #pragma once
-// Decoders for the texture file formats: BMP (24-bit, uncompressed), JPG
-// (through libjpeg) and TGA (24/32-bit, raw or run-length encoded). They turn
+// Decoders for the texture file formats: BMP (24-bit, plus 32-bit with alpha
+// and 1/4/8-bit palette pictures), JPG (through libjpeg), PNG (through
+// libpng) and TGA (24/32-bit, raw or run-length encoded, and 8-bit
+// colour-mapped). They turn
 // file bytes into a pixel buffer and know nothing of OpenGL, so they run in
 // tests and fuzz targets without a window. Any thread; no shared state.
 //
@@ -46,9 +48,18 @@ inline constexpr const char* kBMPCaption = "BMP Unit";
 inline constexpr const char* kTGANotFoundCaption = "TGA Texture";
 inline constexpr const char* kTGAErrorCaption = "TGA File Error";
 
-// 24-bit BMP without row padding. Short headers and pixel data smaller than
-// width x height x 3 bytes fail with "Error reading bitmap data".
+// BMP. The classic 24-bit file with a 40-byte information header is read as
+// it always was: pixels right after the headers, no row padding. Other
+// pictures (1, 4 or 8-bit palette, 32-bit with alpha, newer header versions,
+// top-down rows) are read from their pixel offset with padded rows;
+// compressed ones are refused with a message that names the format. Short
+// headers and too little pixel data fail with "Error reading bitmap data".
 [[nodiscard]] TDecodeResult DecodeBMP(std::span<const std::byte> bytes, const std::string& name);
+
+// Any PNG libpng reads (palette, grey, 16-bit included), as RGBA when it has
+// alpha (or a transparent colour) and RGB otherwise.
+[[nodiscard]] TDecodeResult DecodePNG(std::span<const std::byte> bytes, const std::string& name);
+inline constexpr const char* kPNGCaption = "PNG File Error";
 
 // Any JPG libjpeg reads, as RGBA with A = 255 (grey levels fill R, G and B).
 // A truncated file fails like any other corrupt one.
@@ -61,9 +72,11 @@ inline constexpr const char* kTGAErrorCaption = "TGA File Error";
                                            std::span<const std::byte> alphaBytes,
                                            const std::string& alphaName);
 
-// True-colour TGA, types 2 and 10, 24 or 32 bits. Rows are kept in stored
-// order. A header shorter than 18 bytes throws EReadError: the loader lets
-// I/O errors reach its caller.
+// True-colour TGA, types 2 and 10, 24 or 32 bits, and colour-mapped type 1
+// with 8-bit indices into 24 or 32-bit colours. The ID field is skipped and
+// a picture stored top row first (descriptor bit 5) is turned upright. A
+// header shorter than 18 bytes throws EReadError: the loader lets I/O errors
+// reach its caller.
 [[nodiscard]] TDecodeResult DecodeTGA(std::span<const std::byte> bytes, const std::string& name);
 
 // The message texts, shared with the loaders that report file errors.

@@ -1,5 +1,5 @@
-// The BMP, TGA and JPG decoders; the first byte picks the decoder so one
-// corpus feeds all three.
+// The BMP, TGA, JPG and PNG decoders; the first byte picks the decoder so
+// one corpus feeds them all.
 #include "FuzzSupport.h"
 #include "assets/ImageDecoders.h"
 
@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     const auto bytes = FuzzBytes(data + 1, size - 1);
     RunAllowingReaderErrors([&] {
-        switch (data[0] % 4) {
+        switch (data[0] % 5) {
         case 0:
             (void)DecodeBMP(bytes, "fuzz.bmp");
             break;
@@ -20,8 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case 2:
             (void)DecodeJPG(bytes, "fuzz.jpg");
             break;
-        default:
+        case 3:
             (void)DecodeJPGAlpha(bytes, "fuzz.jpg", bytes, "fuzz-a.jpg");
+            break;
+        default:
+            (void)DecodePNG(bytes, "fuzz.png");
             break;
         }
     });

@@ -93,7 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
         TFailureCase{"ImageSizeBelowPixels", WithPixels(BMPHeaders(4, 4, 20), 48), "BMP Unit",
                      "Error reading bitmap data"},
         TFailureCase{"SixteenBitDepth", WithPixels(BMPHeaders(4, 4, 0, 0, 16), 32), "BMP Unit",
-                     "Error reading bitmap data"},
+                     "Couldn't load \"x.bmp\": 16-bit BMP with compression 0 is not supported; save it as an "
+                     "uncompressed 24 or 32-bit BMP, or as PNG"},
         TFailureCase{"ShortHeader", WithPixels({}, 30), "BMP Unit", "Error reading bitmap data"},
         TFailureCase{"NegativeHeight", WithPixels(BMPHeaders(4, -4), 48), "BMP Unit", "Error reading bitmap data"},
         TFailureCase{"HugeDimensions", WithPixels(BMPHeaders(60000, 60000), 64), "BMP Unit",
@@ -188,8 +189,10 @@ INSTANTIATE_TEST_SUITE_P(
         TFailureCase{"ColorMappedTrueColor", WithData(TGAHeader(2, 1, 1, 1, 24), {1, 2, 3}), "TGA File Error",
                      kColorMapText},
         TFailureCase{"GreyScaleType3", WithData(TGAHeader(3, 0, 1, 1, 8), {1}), "TGA File Error", kTypeText},
-        TFailureCase{"ColorMappedRunLengthType9", WithData(TGAHeader(9, 1, 1, 1, 8), {1}), "TGA File Error",
-                     kTypeText},
+        TFailureCase{"ColorMappedRunLengthType9WithoutColours", WithData(TGAHeader(9, 1, 1, 1, 8), {1}),
+                     "TGA File Error",
+                     "Couldn't load \"x.tga\". Colour-mapped TGA with 8-bit indices and 0-bit colours not "
+                     "supported (8-bit indices into 24 or 32-bit colours are)."},
         TFailureCase{"TruncatedRaw", WithData(TGAHeader(2, 0, 2, 2, 24), {1, 2, 3}), "TGA File Error", kReadText},
         TFailureCase{"TruncatedRunLength", WithData(TGAHeader(10, 0, 2, 1, 24), {0, 1, 2, 3, 0, 1, 2}),
                      "TGA File Error", kReadText},

@@ -44,25 +44,32 @@ struct TDispatchCase {
     const char* fileName;
     bool isJPG;  // else the file holds a TGA
     bool loads;
+    bool says = false;  // a box tells the user the name is no picture format
 };
 
 class TextureDispatch : public TextureGLTest, public testing::WithParamInterface<TDispatchCase> {};
 
-TEST_P(TextureDispatch, LooksOnlyAtTheUpperCasedLastFourCharacters)
+TEST_P(TextureDispatch, LooksOnlyAtTheUpperCasedExtension)
 {
     const TDispatchCase& c = GetParam();
     const std::string path = c.isJPG ? WriteJPG(c.fileName) : WriteTGA(c.fileName);
     int32_t id = kUntouched;
     LoadTextureFile(path, id);
     EXPECT_EQ(id != kUntouched, c.loads);
-    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(messages.size(), c.says ? 1u : 0u);
+    if (c.says && !messages.empty()) {
+        EXPECT_EQ(messages[0].second, "Couldn't load \"" + path +
+                                        "\": not a picture format the demo reads (.bmp, .jpg, .jpeg, .png, .tga)");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, TextureDispatch,
                          testing::Values(TDispatchCase{"MixedCaseJpg", "a.Jpg", true, true},
                                          TDispatchCase{"UpperJPG", "a.JPG", true, true},
-                                         TDispatchCase{"JpegIsSilentlyIgnored", "a.jpeg", true, false},
-                                         TDispatchCase{"NoExtension", "a", true, false},
+                                         TDispatchCase{"JpegIsJPG", "a.jpeg", true, true},
+                                         TDispatchCase{"UpperJPEG", "a.JPEG", true, true},
+                                         TDispatchCase{"NoExtensionIsReported", "a", true, false, true},
+                                         TDispatchCase{"UnknownExtensionIsReported", "a.webp", true, false, true},
                                          TDispatchCase{"BmpTgaIsTGA", "a.bmp.tga", false, true}),
                          [](const auto& info) { return std::string(info.param.label); });
 

@@ -67,11 +67,11 @@ TEST_F(TextureRegistryFailure, MissingFileIsRetriedAndRegisteredEachTime)
     EXPECT_EQ(TextureRegistry()[1].id, NoTexture);
 }
 
-TEST_F(TextureRegistryFailure, UnsupportedExtensionIsRegisteredSilently)
+TEST_F(TextureRegistryFailure, UnsupportedExtensionIsRegisteredAsMissingWithAMessage)
 {
-    const std::string path = WriteJPG("photo.jpeg");
+    const std::string path = WriteJPG("photo.webp");
     EXPECT_EQ(LoadTexture(path), NoTexture);
-    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(messages.size(), 1u);
     ASSERT_EQ(TextureRegistry().size(), 1u);
     EXPECT_EQ(TextureRegistry()[0].id, NoTexture);
 }
