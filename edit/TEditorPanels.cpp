@@ -1,5 +1,7 @@
 #include "edit/TEditorPanels.h"
 
+#include "platform/TImGuiLayer.h"
+
 #include <imgui.h>
 
 #include <algorithm>
@@ -9,10 +11,14 @@
 namespace {
 constexpr ImGuiWindowFlags PanelFlags =
     ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
-    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav;
-constexpr float PanelAlpha = 0.78f;
-constexpr float TimelineShare = 0.34f;  // of the height, at the top
-constexpr float TrackerShare = 0.60f;   // of the width, below it
+    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav |
+    ImGuiWindowFlags_NoBackground;
+constexpr ImU32 PanelBackground = IM_COL32(15, 15, 18, 200);
+// The panels leave most of the picture to the demo; Mesa's software
+// rasteriser also pays for every pixel they cover.
+constexpr float TimelineShare = 0.26f;  // of the height, at the bottom
+constexpr float TrackerShare = 0.44f;   // of the width, at the left above it
+constexpr float ScriptShare = 0.32f;    // of the width, at the right above it
 constexpr float CurveHeight = 36.0f;
 
 constexpr ImU32 GridColour[] = {IM_COL32(80, 80, 90, 255), IM_COL32(120, 120, 140, 255),
@@ -34,12 +40,23 @@ constexpr ImU32 CurveColour = IM_COL32(120, 230, 160, 255);
 constexpr ImU32 ErrorText = IM_COL32(255, 110, 100, 255);
 constexpr ImU32 WarningText = IM_COL32(255, 210, 90, 255);
 
-void BeginPanel(const char* name, ImVec2 pos, ImVec2 size)
+// The background below the title bar, drawn without the font texture.
+void PanelBackdrop()
+{
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    const ImVec2 pos = ImGui::GetWindowPos();
+    const ImVec2 size = ImGui::GetWindowSize();
+    draw->AddCallback(TImGuiLayer::UntexturedBegin, nullptr);
+    draw->AddRectFilled({pos.x, pos.y + ImGui::GetFrameHeight()}, {pos.x + size.x, pos.y + size.y}, PanelBackground);
+    draw->AddCallback(TImGuiLayer::UntexturedEnd, nullptr);
+}
+
+void BeginPanel(const char* name, ImVec2 pos, ImVec2 size, ImGuiWindowFlags extra = 0)
 {
     ImGui::SetNextWindowPos(pos);
     ImGui::SetNextWindowSize(size);
-    ImGui::SetNextWindowBgAlpha(PanelAlpha);
-    ImGui::Begin(name, nullptr, PanelFlags);
+    ImGui::Begin(name, nullptr, PanelFlags | extra);
+    PanelBackdrop();
 }
 
 bool MouseIn(ImVec2 min, ImVec2 max)
@@ -55,17 +72,21 @@ void TEditorPanels::Draw(TEditor& editor, int width, int height)
     }
     const float w = static_cast<float>(width);
     const float h = static_cast<float>(height);
-    const float top = std::floor(h * TimelineShare);
-    const float split = std::floor(w * TrackerShare);
-    BeginPanel("Timeline", {0.0f, 0.0f}, {w, top});
+    const float timelineHeight = std::floor(h * TimelineShare);
+    const float top = h - timelineHeight;
+    BeginPanel("Timeline", {0.0f, top}, {w, timelineHeight});
     DrawTimeline(editor);
     ImGui::End();
     char title[96];
     std::snprintf(title, sizeof title, "Demotrack%s###tracker", editor.Modified() ? " (unsaved)" : "");
-    BeginPanel(title, {0.0f, top}, {split, h - top});
+    BeginPanel(title, {0.0f, 0.0f}, {std::floor(w * TrackerShare), top});
     DrawTracker(editor);
     ImGui::End();
-    BeginPanel("Script", {split, top}, {w - split, h - top});
+    const float scriptWidth = std::floor(w * ScriptShare);
+    ImGui::SetNextWindowPos({w - scriptWidth, 0.0f});
+    ImGui::SetNextWindowSizeConstraints({scriptWidth, 0.0f}, {scriptWidth, top});
+    ImGui::Begin("Script", nullptr, PanelFlags | ImGuiWindowFlags_AlwaysAutoResize);
+    PanelBackdrop();
     DrawScriptPanel(editor);
     ImGui::End();
 }
@@ -117,8 +138,10 @@ void TEditorPanels::DrawTimelineAxis(TEditor& editor, float axisHeight)
         const TGridLine& line = gridLines_[i];
         const float x = origin.x + line.x;
         const auto level = static_cast<size_t>(line.level);
+        // Only patterns and bars cross the entries; beats mark the axis.
+        const float bottom = line.level == TGridLevel::Beat ? axisHeight : height;
         draw->AddLine({x, origin.y + (line.level == TGridLevel::Beat ? axisHeight * 0.6f : 0.0f)},
-                      {x, origin.y + height}, GridColour[level]);
+                      {x, origin.y + bottom}, GridColour[level]);
         if (line.level == TGridLevel::Pattern) {
             char label[16];
             std::snprintf(label, sizeof label, "%d", line.row / 64);
@@ -147,12 +170,15 @@ void TEditorPanels::DrawTimelineEntries(TEditor& editor, float rowHeight)
         }
         const ImVec2 min{x0, y + 1.0f};
         const ImVec2 max{std::max(x1, x0 + 2.0f), y + rowHeight - 1.0f};
-        draw->AddRectFilled(min, max, timeline.RunningAt(i, row) ? RunningColour : EntryColour, 2.0f);
+        draw->AddRectFilled(min, max, timeline.RunningAt(i, row) ? RunningColour : EntryColour);
         if (static_cast<int>(i) == editor.SelectedEntry) {
-            draw->AddRect(min, max, SelectedOutline, 2.0f);
+            draw->AddRect(min, max, SelectedOutline);
         }
         if (ImGui::IsWindowHovered() && ImGui::IsMouseClicked(0) && MouseIn(min, max)) {
             editor.SelectedEntry = static_cast<int>(i);
+        }
+        if (max.x - min.x < 24.0f) {
+            continue;  // no room for a label
         }
         char text[160];
         const double mean = editor.Timing().MeanOfLastSecond(i, now);
@@ -189,7 +215,7 @@ void TEditorPanels::DrawTracker(TEditor& editor)
         ImGui::TextUnformatted(editor.StatusLine().c_str());
     }
     const float charWidth = ImGui::CalcTextSize("0").x;
-    const float columnWidth = std::max(charWidth * 9.0f, 60.0f);
+    const float columnWidth = std::max(charWidth * 8.0f, 52.0f);
     const float rowNumberWidth = charWidth * 6.0f;
     const float lineHeight = ImGui::GetTextLineHeight();
     const ImVec2 avail = ImGui::GetContentRegionAvail();

@@ -9,6 +9,7 @@
 #include <imgui.h>
 
 #include <cctype>
+#include <cstdint>
 
 namespace {
 TPanelKey PanelKeyOf(const SDL_KeyboardEvent& key)
@@ -77,6 +78,15 @@ TImGuiLayer::TImGuiLayer(SDL_Window* window) : window_(window)
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // the layout is the editor's, not a file's
     ImGui::StyleColorsDark();
+    // Mesa's software rasteriser pays per triangle: plain edges halve them.
+    ImGui::GetStyle().AntiAliasedLines = false;
+    ImGui::GetStyle().AntiAliasedLinesUseTex = false;
+    ImGui::GetStyle().AntiAliasedFill = false;
+    ImGui::GetStyle().WindowRounding = 0.0f;  // square corners: two triangles a box
+    ImGui::GetStyle().ChildRounding = 0.0f;
+    ImGui::GetStyle().FrameRounding = 0.0f;
+    ImGui::GetStyle().ScrollbarRounding = 0.0f;
+    ImGui::GetStyle().GrabRounding = 0.0f;
     if (window_) {
         ImGui_ImplSDL2_InitForOpenGL(window_, SDL_GL_GetCurrentContext());
         SDL_AddEventWatch(WatchEvent, this);
@@ -84,6 +94,10 @@ TImGuiLayer::TImGuiLayer(SDL_Window* window) : window_(window)
     ImGui_ImplOpenGL2_Init();
     const TSavedGLState saved;
     ImGui_ImplOpenGL2_CreateDeviceObjects();
+    // Glyphs are drawn pixel for pixel: nearest sampling is the same picture, cheaper.
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(reinterpret_cast<intptr_t>(io.Fonts->TexID)));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 }
 
 TImGuiLayer::~TImGuiLayer()
@@ -119,6 +133,18 @@ void TImGuiLayer::EndFrame()
     ImGui::Render();
     const TSavedGLState saved;
     ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
+}
+
+void TImGuiLayer::UntexturedBegin(const ImDrawList*, const ImDrawCmd*)
+{
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+}
+
+void TImGuiLayer::UntexturedEnd(const ImDrawList*, const ImDrawCmd*)
+{
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
 }
 
 void TImGuiLayer::DiscardFrame()

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+struct ImDrawList;
+struct ImDrawCmd;
 struct SDL_Window;
 
 class TImGuiLayer {
@@ -25,6 +27,11 @@ public:
     void EndFrame();
     // Ends the frame without drawing (the panels are hidden).
     void DiscardFrame();
+
+    // Draw callbacks around a large plain fill (a panel's background): the
+    // software rasteriser fills untextured pixels at about half the cost.
+    static void UntexturedBegin(const ImDrawList* list, const ImDrawCmd* command);
+    static void UntexturedEnd(const ImDrawList* list, const ImDrawCmd* command);
 
     // Key presses since the last BeginFrame, oldest first.
     [[nodiscard]] const std::vector<TPanelKey>& Keys() const { return keys_; }
