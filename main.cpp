@@ -4,6 +4,7 @@
 #include "demo/TPlatformHost.h"
 #include "demo/TSDemo.h"
 #include "edit/TEditSession.h"
+#include "edit/TEditorOverlay.h"
 #include "platform/Errors.h"
 #include "platform/MessageBox.h"
 #include "platform/PlatformOptions.h"
@@ -250,6 +251,7 @@ int main(int argc, char** argv)
         std::signal(SIGINT, TEditSession::Interrupt);
         std::signal(SIGTERM, TEditSession::Interrupt);
         TEditSession session(options.script);
+        const TEditorOverlay panels(session, options.script);
         return session.Run();
     }
     if (options.run.Offline()) {

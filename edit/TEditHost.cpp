@@ -107,3 +107,19 @@ void TEditHost::SetFrameClock(double demoSeconds, float startTime, float speed, 
     elapsed_ = static_cast<float>(speed != 0.0f ? (demoSeconds - startTime) / speed : 0.0);
     delta_ = frameDelta;
 }
+
+void TEditHost::PollKeyboard()
+{
+    TPlatformHost::PollKeyboard();
+    entryMark_ = std::chrono::steady_clock::now();
+}
+
+void TEditHost::EntryRan(size_t barIndex)
+{
+    TPlatformHost::EntryRan(barIndex);
+    const auto now = std::chrono::steady_clock::now();
+    if (entryTimed) {
+        entryTimed(barIndex, std::chrono::duration<double>(now - entryMark_).count());
+    }
+    entryMark_ = now;
+}

@@ -9,6 +9,7 @@
 #include "demo/TPlatformHost.h"
 #include "platform/Music.h"
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <string>
@@ -39,6 +40,12 @@ public:
     [[nodiscard]] TMusicStream Music() const { return music_; }
     // Called in Present after the demo's picture, before it is shown.
     std::function<void()> beforePresent;
+    // Each timeline entry's share of the frame: the time from the keyboard
+    // poll (the frame loop's last step before its entries) or the previous
+    // entry to the end of this one, as the CPU sees it.
+    std::function<void(size_t barIndex, double seconds)> entryTimed;
+    void PollKeyboard() override;
+    void EntryRan(size_t barIndex) override;
 
 private:
     struct TCachedMusic {
@@ -53,5 +60,6 @@ private:
     float delta_ = 0.0f;
     float demoTime_ = 0.0f;
     TMusicStream music_ = 0;
-    std::map<std::string, TCachedMusic> musicCache_;  // by absolute path
+    std::map<std::string, TCachedMusic> musicCache_;
+    std::chrono::steady_clock::time_point entryMark_{};  // by absolute path
 };

@@ -1,10 +1,10 @@
 #pragma once
-// One key press as the editor models see it (the panel layer's key press:
+// One key press as the editor models see it (edit mode's key press:
 // scan-set-1 code, character, modifiers), and the codes of the keys they
 // use. Keeps the editing logic free of SDL.
-#include "platform/PanelKey.h"
+#include "platform/KeyPresses.h"
 
-using TEditKey = TPanelKey;
+using TEditKey = TKeyPress;
 
 namespace EditKeys {
 inline constexpr int Tab = 0x0F;

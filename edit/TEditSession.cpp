@@ -216,6 +216,9 @@ void TEditSession::Rebuild(bool quiet)
     }
     AdoptMusic(previous);
     firstFrame_ = true;
+    if (afterBuild) {
+        afterBuild(*demo_);
+    }
 }
 
 void TEditSession::AdoptMusic(TMusicStream previous)
@@ -238,6 +241,13 @@ void TEditSession::ApplyMusicState()
     SetMusicRate(music_, static_cast<float>(demo_->Speed * transport_.Speed()));
     SetMusicPosition(music_, static_cast<float>(transport_.Time()));
     PauseMusic(music_, transport_.Paused());
+}
+
+void TEditSession::SeekTo(double seconds)
+{
+    transport_.SeekTo(seconds);
+    seekPending_ = true;
+    ApplyMusicState();
 }
 
 void TEditSession::HandleKeys()
@@ -311,6 +321,9 @@ bool TEditSession::ReloadDemotrack()
     tracker->reportError = demo_->Tracker->reportError;
     demo_->Tracker = std::move(tracker);
     transport_.SetRange(demo_->StartTime, demo_->ExpectedEnd());
+    if (afterBuild) {
+        afterBuild(*demo_);
+    }
     return true;
 }
 

@@ -53,6 +53,9 @@ public:
 
     [[nodiscard]] bool Ended() const { return ended_; }
     [[nodiscard]] TTransport& Transport() { return transport_; }
+    // Moves the playhead there (a panel's seek); the demo is brought to the
+    // new time before the next frame, as a transport key's seek is.
+    void SeekTo(double seconds);
     // The demo that plays; nullptr until a build has succeeded.
     [[nodiscard]] TSDemo* Demo() { return demo_.get(); }
     [[nodiscard]] TEditHost& Host() { return host_; }
@@ -74,6 +77,9 @@ public:
     // Called with the demo's picture finished, before any overlay: tests read
     // pixels here.
     std::function<void()> afterDemoFrame;
+    // Called when a build made a new demo or a reload gave it a new tracker,
+    // before its first frame (the editor hands it the unsaved edits).
+    std::function<void(TSDemo&)> afterBuild;
     bool showStatus = true;
 
 private:

@@ -17,9 +17,16 @@ void TEditor::Open(const std::string& path, TDemoTracker& live)
     live_ = &live;
     path_ = path;
     const auto bytes = path.empty() ? std::nullopt : ReadFileBytes(path);
+    bool read = false;
     if (bytes) {
-        doc_ = TDemotrackDoc::FromBytes(*bytes, path);
-    } else {
+        try {
+            doc_ = TDemotrackDoc::FromBytes(*bytes, path);
+            read = true;
+        } catch (const EQuorvaneError& error) {
+            status_ = error.what();  // the demo kept its last good tracker: edit that
+        }
+    }
+    if (!read) {
         // No file (yet): the grid the demo reads, saved as a new file.
         const int32_t tracks = live.TrackCount();
         const int32_t rows = tracks > 0 ? live.RowCount(0) : 0;
@@ -34,7 +41,27 @@ void TEditor::Open(const std::string& path, TDemoTracker& live)
         doc_ = TDemotrackDoc::FromBytes(grid, path);
     }
     editor_.MoveCursorTo(0, 0);
-    status_ = path.empty() ? "no demotrack file: edits cannot be saved" : "";
+    if (path.empty()) {
+        status_ = "no demotrack file: edits cannot be saved";
+    } else if (read) {
+        status_.clear();
+    }
+}
+
+void TEditor::Attach(TDemoTracker& live)
+{
+    live_ = &live;
+    if (doc_.Modified()) {
+        doc_.ApplyTo(live);
+        return;
+    }
+    const auto bytes = path_.empty() ? std::nullopt : ReadFileBytes(path_);
+    if (bytes && *bytes != doc_.Bytes()) {
+        const int32_t track = editor_.CursorTrack();
+        const int32_t row = editor_.CursorRow();
+        Open(path_, live);
+        editor_.MoveCursorTo(track, row);
+    }
 }
 
 void TEditor::SetScript(const std::vector<TScriptBar>& bars, const std::vector<std::string>& effectNames,
@@ -64,7 +91,15 @@ bool TEditor::HandleKey(const TEditKey& key, const TPlayState& play)
         Save();
         return true;
     }
-    return visible_ && editor_.HandleKey(key, play);
+    if (!visible_) {
+        return false;
+    }
+    const int32_t row = editor_.CursorRow();
+    const bool used = editor_.HandleKey(key, play);
+    if (used && !play.playing && editor_.CursorRow() != row && live_ && live_->bpm > 0.0f) {
+        seek_ = live_->TimeOfRow(editor_.CursorRow());
+    }
+    return used;
 }
 
 void TEditor::Update(const TPlayState& play)

@@ -30,6 +30,10 @@ public:
     // Edits the demotrack the demo reads from `path` (empty when the script
     // names no file: then it cannot be saved). `live` is the demo's tracker.
     void Open(const std::string& path, TDemoTracker& live);
+    // A rebuilt demo (or a reloaded demotrack) reads from a new tracker: it
+    // gets the unsaved edits; without any, the editor takes up what the file
+    // holds now (it may have changed outside).
+    void Attach(TDemoTracker& live);
     // The script as last read: its entries, the names of its effects by
     // number, and the effects themselves for their parameters.
     void SetScript(const std::vector<TScriptBar>& bars, const std::vector<std::string>& effectNames,
@@ -37,7 +41,8 @@ public:
     void SetMessages(std::vector<TScriptMessage> messages) { messages_ = std::move(messages); }
 
     // Tab shows and hides the panels, Ctrl+S saves; while shown, the rest
-    // goes to the tracker editor. True when the key was the editor's.
+    // goes to the tracker editor, and while stopped a move of the cursor's
+    // row seeks there. True when the key was the editor's.
     bool HandleKey(const TEditKey& key, const TPlayState& play);
     // Once a frame, before drawing: follows the playhead, hands edits to the demo.
     void Update(const TPlayState& play);

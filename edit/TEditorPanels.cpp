@@ -16,9 +16,10 @@ constexpr ImGuiWindowFlags PanelFlags =
 constexpr ImU32 PanelBackground = IM_COL32(15, 15, 18, 200);
 // The panels leave most of the picture to the demo; Mesa's software
 // rasteriser also pays for every pixel they cover.
-constexpr float TimelineShare = 0.26f;  // of the height, at the bottom
-constexpr float TrackerShare = 0.44f;   // of the width, at the left above it
-constexpr float ScriptShare = 0.32f;    // of the width, at the right above it
+constexpr float TimelineShare = 0.26f;  // of the height, at the top
+constexpr float TrackerShare = 0.44f;   // of the width, at the left below it
+constexpr float ScriptShare = 0.32f;    // of the width, at the right below it
+constexpr float StatusLineHeight = 20.0f;  // edit mode's status line at the bottom
 constexpr float CurveHeight = 36.0f;
 
 constexpr ImU32 GridColour[] = {IM_COL32(80, 80, 90, 255), IM_COL32(120, 120, 140, 255),
@@ -72,19 +73,19 @@ void TEditorPanels::Draw(TEditor& editor, int width, int height)
     }
     const float w = static_cast<float>(width);
     const float h = static_cast<float>(height);
-    const float timelineHeight = std::floor(h * TimelineShare);
-    const float top = h - timelineHeight;
-    BeginPanel("Timeline", {0.0f, top}, {w, timelineHeight});
+    const float top = std::floor(h * TimelineShare);
+    const float below = std::max(h - top - StatusLineHeight, 0.0f);
+    BeginPanel("Timeline", {0.0f, 0.0f}, {w, top});
     DrawTimeline(editor);
     ImGui::End();
     char title[96];
     std::snprintf(title, sizeof title, "Demotrack%s###tracker", editor.Modified() ? " (unsaved)" : "");
-    BeginPanel(title, {0.0f, 0.0f}, {std::floor(w * TrackerShare), top});
+    BeginPanel(title, {0.0f, top}, {std::floor(w * TrackerShare), below});
     DrawTracker(editor);
     ImGui::End();
     const float scriptWidth = std::floor(w * ScriptShare);
-    ImGui::SetNextWindowPos({w - scriptWidth, 0.0f});
-    ImGui::SetNextWindowSizeConstraints({scriptWidth, 0.0f}, {scriptWidth, top});
+    ImGui::SetNextWindowPos({w - scriptWidth, top});
+    ImGui::SetNextWindowSizeConstraints({scriptWidth, 0.0f}, {scriptWidth, below});
     ImGui::Begin("Script", nullptr, PanelFlags | ImGuiWindowFlags_AlwaysAutoResize);
     PanelBackdrop();
     DrawScriptPanel(editor);
@@ -121,11 +122,16 @@ void TEditorPanels::DrawTimelineAxis(TEditor& editor, float axisHeight)
     const ImVec2 origin = ImGui::GetCursorScreenPos();
     const float height = ImGui::GetContentRegionAvail().y;
     ImGui::InvisibleButton("axis", {std::max(view.Width(), 1.0f), axisHeight});
-    // Click or drag on the axis: seek there.
-    if (ImGui::IsItemActive()) {
-        editor.RequestSeek(std::max(view.SecondsAt(ImGui::GetIO().MousePos.x - origin.x), 0.0f));
-    }
     ImDrawList* draw = ImGui::GetWindowDrawList();
+    // Click or drag on the axis: the seek happens where the button is let go
+    // (a seek rebuilds the demo, too much to do on every frame of a drag).
+    const float mouseX = ImGui::GetIO().MousePos.x;
+    if (ImGui::IsItemActive()) {
+        draw->AddLine({mouseX, origin.y}, {mouseX, origin.y + height}, SelectedOutline);
+    }
+    if (ImGui::IsItemDeactivated()) {
+        editor.RequestSeek(std::max(view.SecondsAt(mouseX - origin.x), 0.0f));
+    }
     draw->AddRectFilled(origin, {origin.x + view.Width(), origin.y + axisHeight}, IM_COL32(30, 30, 40, 255));
     if (editor.LoopEnd > editor.LoopStart) {
         draw->AddRectFilled({origin.x + std::max(view.XOf(editor.LoopStart), 0.0f), origin.y},
@@ -247,11 +253,13 @@ void TEditorPanels::DrawTrackerHeader(TEditor& editor, int32_t firstTrack, int32
         if (readers.empty()) {
             continue;
         }
+        // "in 3 of bar 'rubber'" in two short lines; the tooltip lists them all.
         const TTrackReader& first = readers.front();
-        std::snprintf(text, sizeof text, "in %d of bar '%s'%s", first.slot,
-                      timeline.Entries()[first.entry].label.c_str(), readers.size() > 1 ? " +" : "");
-        const ImVec4 clip{x, origin.y, x + columnWidth - 4.0f, origin.y + 2.0f * lineHeight};
+        const ImVec4 clip{x, origin.y, x + columnWidth - 4.0f, origin.y + 3.0f * lineHeight};
+        std::snprintf(text, sizeof text, "in %d%s", first.slot, readers.size() > 1 ? " +" : "");
         draw->AddText(nullptr, 0.0f, {x, origin.y + lineHeight}, DimText, text, nullptr, 0.0f, &clip);
+        std::snprintf(text, sizeof text, "'%s'", timeline.Entries()[first.entry].label.c_str());
+        draw->AddText(nullptr, 0.0f, {x, origin.y + 2.0f * lineHeight}, DimText, text, nullptr, 0.0f, &clip);
         if (MouseIn({clip.x, clip.y}, {clip.z, clip.w})) {
             ImGui::BeginTooltip();
             for (const TTrackReader& reader : readers) {
@@ -260,7 +268,7 @@ void TEditorPanels::DrawTrackerHeader(TEditor& editor, int32_t firstTrack, int32
             ImGui::EndTooltip();
         }
     }
-    ImGui::Dummy({1.0f, 2.0f * lineHeight});
+    ImGui::Dummy({1.0f, 3.0f * lineHeight});
 }
 
 void TEditorPanels::DrawTrackerRows(TEditor& editor, int32_t firstTrack, int32_t columns, float columnWidth,
@@ -374,14 +382,18 @@ void TEditorPanels::DrawScriptPanel(TEditor& editor)
         ImGui::PopStyleColor();
     }
     ImGui::Separator();
-    const int selected = editor.SelectedEntry;
     const auto& entries = editor.Timeline().Entries();
+    int selected = editor.SelectedEntry;
+    // Without a click, the first entry running at the playhead.
+    for (size_t i = 0; selected < 0 && i < entries.size(); ++i) {
+        selected = editor.Timeline().RunningAt(i, editor.Play().row) ? static_cast<int>(i) : -1;
+    }
     if (selected < 0 || static_cast<size_t>(selected) >= entries.size()) {
-        ImGui::TextDisabled("click an entry in the timeline");
+        ImGui::TextDisabled("no entry runs here; click one in the timeline");
         return;
     }
     const TTimelineEntry& entry = entries[static_cast<size_t>(selected)];
-    ImGui::Text("bar '%s'  effect %d %s", entry.label.c_str(), entry.effect, entry.effectName.c_str());
+    ImGui::TextWrapped("bar '%s'  effect %d %s", entry.label.c_str(), entry.effect, entry.effectName.c_str());
     ImGui::Text("rows %d-%d  (%.2f-%.2f s)", entry.startRow, entry.endRow - 1, entry.startSeconds, entry.endSeconds);
     if (const TSEffect* effect = editor.EffectOf(static_cast<size_t>(selected))) {
         ImGui::Text("X %g  Y %g  Z %g", effect->X, effect->Y, effect->Z);
@@ -397,8 +409,8 @@ void TEditorPanels::DrawScriptPanel(TEditor& editor)
     for (size_t k = 0; k < bar.inputs.size(); ++k) {
         const InputSlot& slot = bar.inputs[k];
         if (slot.active) {
-            ImGui::Text("INPUT %zu: track %d value %d width %g ms lookahead %g ms", k, slot.track, slot.value,
-                        slot.width * 1000.0f, slot.lookahead * 1000.0f);
+            ImGui::TextWrapped("INPUT %zu: track %d value %d width %g ms lookahead %g ms", k, slot.track,
+                               slot.value, slot.width * 1000.0f, slot.lookahead * 1000.0f);
         }
     }
 }

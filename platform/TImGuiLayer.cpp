@@ -1,38 +1,19 @@
 #include "platform/TImGuiLayer.h"
 
-#include "platform/TEINKeyboardDevice.h"
-
 #include <GL/gl.h>
 #include <SDL2/SDL.h>
 #include <backends/imgui_impl_opengl2.h>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 
-#include <cctype>
 #include <cstdint>
 
 namespace {
-TPanelKey PanelKeyOf(const SDL_KeyboardEvent& key)
-{
-    TPanelKey press;
-    press.code = TEINKeyboardDevice::KeyCodeOf(key.keysym.scancode);
-    const SDL_Keycode sym = key.keysym.sym;
-    if (sym > 0 && sym < 128 && std::isprint(static_cast<int>(sym))) {
-        press.character = static_cast<char>(sym);
-    }
-    press.shift = (key.keysym.mod & KMOD_SHIFT) != 0;
-    press.control = (key.keysym.mod & KMOD_CTRL) != 0;
-    return press;
-}
-
 // Sees every event as it is queued, so neither ImGui nor the panels need
 // the frame loop's own event handling to pass them on.
-int WatchEvent(void* user, SDL_Event* event)
+int WatchEvent(void*, SDL_Event* event)
 {
     ImGui_ImplSDL2_ProcessEvent(event);
-    if (event->type == SDL_KEYDOWN) {
-        static_cast<TImGuiLayer*>(user)->AddKey(PanelKeyOf(event->key));
-    }
     return 0;
 }
 
@@ -114,8 +95,6 @@ TImGuiLayer::~TImGuiLayer()
 
 void TImGuiLayer::BeginFrame(int width, int height, float deltaSeconds)
 {
-    keys_.swap(pending_);
-    pending_.clear();
     ImGui_ImplOpenGL2_NewFrame();
     if (window_) {
         ImGui_ImplSDL2_NewFrame();

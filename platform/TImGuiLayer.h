@@ -1,12 +1,9 @@
 #pragma once
 // Dear ImGui over the demo's picture: its SDL2 input and OpenGL 2 drawing
-// back ends, the key presses of the frame for the editor panels, and a draw
+// back ends, and a draw
 // that leaves every piece of GL state as it found it, so the demo's next
 // frame cannot tell the panels were there. One per process (ImGui's context
 // is global); needs the current GL context; main thread only.
-#include "platform/PanelKey.h"
-
-#include <vector>
 
 struct ImDrawList;
 struct ImDrawCmd;
@@ -14,7 +11,7 @@ struct SDL_Window;
 
 class TImGuiLayer {
 public:
-    // With a window, ImGui and Keys() follow its input events; without one
+    // With a window, ImGui follows its input events; without one
     // (picture tests, benchmarks) they see no input at all.
     explicit TImGuiLayer(SDL_Window* window);
     ~TImGuiLayer();
@@ -33,14 +30,6 @@ public:
     static void UntexturedBegin(const ImDrawList* list, const ImDrawCmd* command);
     static void UntexturedEnd(const ImDrawList* list, const ImDrawCmd* command);
 
-    // Key presses since the last BeginFrame, oldest first.
-    [[nodiscard]] const std::vector<TPanelKey>& Keys() const { return keys_; }
-
-    // The key presses ImGui was given since BeginFrame; used by the event watch.
-    void AddKey(const TPanelKey& key) { pending_.push_back(key); }
-
 private:
     SDL_Window* window_ = nullptr;
-    std::vector<TPanelKey> pending_;
-    std::vector<TPanelKey> keys_;
 };

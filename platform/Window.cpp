@@ -211,3 +211,10 @@ void DestroyDemoWindow(WindowInfo& info, bool fullScreen)
         info.window = nullptr;
     }
 }
+
+void SetWindowTitle(const std::string& title)
+{
+    if (CurrentWindow.window) {
+        SDL_SetWindowTitle(CurrentWindow.window, title.c_str());
+    }
+}

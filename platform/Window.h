@@ -43,6 +43,9 @@ void Present(const WindowInfo& info);
 // True once the user asked to close the window.
 [[nodiscard]] bool CloseRequested();
 
+// Changes the window's title (CurrentWindow keeps the one INIT gave it).
+void SetWindowTitle(const std::string& title);
+
 void ResizeViewport(int width, int height);
 // The GL state CreateDemoWindow leaves, with the viewport and projection of
 // CurrentWindow: edit mode starts a rebuilt demo from it.

@@ -1,0 +1,134 @@
+// The editor panels in an edit session driven as the program drives it: the
+// window on SDL's offscreen driver, keys as SDL events on the queue.
+#include "demo/TSDemo.h"
+#include "edit/AtomicFile.h"
+#include "edit/TEditSession.h"
+#include "edit/TEditorOverlay.h"
+#include "platform/FileBytes.h"
+#include "platform/PlatformOptions.h"
+#include "platform/Window.h"
+#include "support/ModelFixtures.h"
+#include "support/RunProgram.h"
+
+#include <GL/gl.h>
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+constexpr int Width = 320;
+constexpr int Height = 240;
+constexpr int32_t Rows = 2000;
+
+std::vector<std::byte> BeatDemotrack()
+{
+    std::vector<std::byte> bytes(8 + 8 * Rows, std::byte{0});
+    const int32_t header[2] = {8, Rows};
+    std::memcpy(bytes.data(), header, sizeof header);
+    for (int row = 0; row < Rows; row += 4) {
+        bytes[8 + static_cast<size_t>(row)] = std::byte{1};
+    }
+    return bytes;
+}
+
+void Press(SDL_Scancode scancode, SDL_Keycode sym, Uint16 modifiers = KMOD_NONE)
+{
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.scancode = scancode;
+    event.key.keysym.sym = sym;
+    event.key.keysym.mod = modifiers;
+    SDL_PushEvent(&event);
+}
+
+std::vector<uint8_t> ReadPicture()
+{
+    std::vector<uint8_t> rgba(static_cast<size_t>(Width) * Height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return rgba;
+}
+
+std::string Title()
+{
+    return SDL_GetWindowTitle(static_cast<SDL_Window*>(CurrentWindow.window));
+}
+
+class EditorInSession : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        PlatformOptions().headless = true;
+        dir_ = MakeTempDir(testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::current_path(dir_);
+        original_ = BeatDemotrack();
+        WriteFileAtomically(dir_ + "/demo.trk", original_);
+        std::filesystem::remove(dir_ + "/demo.trk.bak");
+        WriteTextFile(dir_ + "/velmorak.qvn",
+                      "RESOLUTIONX " + std::to_string(Width) + "\nRESOLUTIONY " + std::to_string(Height) +
+                          "\nCOLORDEPTH 32\nINIT\nTRACKER demo.trk\nBPM 120\nLOAD lines 0\n"
+                          "BAR all\nLENGTH 30\nEFFECT 0\nINPUT 3 1 1 250 0\n");
+    }
+
+    std::string dir_;
+    std::vector<std::byte> original_;
+};
+}  // namespace
+
+TEST_F(EditorInSession, PanelsDrawOverTheDemoAndTabHidesThem)
+{
+    TEditSession session("velmorak.qvn");
+    const TEditorOverlay overlay(session, "velmorak.qvn");
+    std::vector<uint8_t> demo;
+    std::vector<uint8_t> shown;
+    session.showStatus = false;
+    session.afterDemoFrame = [&] { demo = ReadPicture(); };
+    session.AddOverlay([&] { shown = ReadPicture(); });  // after the panels
+    session.Start();
+    ASSERT_NE(session.Demo(), nullptr) << session.Error();
+    session.Frame();
+    EXPECT_NE(demo, shown);
+    Press(SDL_SCANCODE_TAB, SDLK_TAB);
+    session.Frame();
+    EXPECT_EQ(demo, shown);
+}
+
+TEST_F(EditorInSession, AnEditPlaysAtOnceOutlivesASeekAndSavesWithABackup)
+{
+    TEditSession session("velmorak.qvn");
+    TEditorOverlay overlay(session, "velmorak.qvn");
+    session.Start();
+    ASSERT_NE(session.Demo(), nullptr) << session.Error();
+    Press(SDL_SCANCODE_SPACE, SDLK_SPACE);  // not the editor's: the transport pauses
+    session.Frame();
+    ASSERT_TRUE(session.Transport().Paused());
+    overlay.Editor().Tracker().MoveCursorTo(1, 8);
+    Press(SDL_SCANCODE_7, SDLK_7);
+    Press(SDL_SCANCODE_F, SDLK_f);
+    session.Frame();
+    EXPECT_EQ(session.Demo()->Tracker->ByteAt(1, 8), 0x7f);
+    EXPECT_EQ(Title().rfind("* ", 0), 0u) << Title();
+
+    session.SeekTo(2.0);  // a new demo, read from the unchanged file
+    session.Frame();
+    EXPECT_EQ(session.Demo()->Tracker->ByteAt(1, 8), 0x7f);
+
+    Press(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);  // headless: nobody to ask, so no quit
+    session.Frame();
+    EXPECT_FALSE(session.Ended());
+
+    Press(SDL_SCANCODE_S, SDLK_s, KMOD_LCTRL);
+    session.Frame();
+    std::vector<std::byte> expected = original_;
+    expected[8 + Rows + 8] = std::byte{0x7f};
+    EXPECT_EQ(ReadFileBytes(dir_ + "/demo.trk"), expected);
+    EXPECT_EQ(ReadFileBytes(dir_ + "/demo.trk.bak"), original_);
+    EXPECT_EQ(Title().rfind("* ", 0), std::string::npos) << Title();
+    Press(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
+    session.Frame();
+    EXPECT_TRUE(session.Ended());
+}
