@@ -11,6 +11,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <cmath>
 #include <csignal>
 #include <filesystem>
 #include <cstdio>
@@ -84,6 +85,10 @@ bool ParseValueOption(const std::string& name, const std::string& value, TOption
 {
     double number = 0;
     if (name == "--capture") {
+        if (value.empty()) {
+            options.error = "--capture wants a folder or a video file name, not an empty one";
+            return false;
+        }
         // The script's DATADIR moves the working directory before the first
         // frame: the capture goes where the user meant when starting.
         options.run.capturePath = std::filesystem::absolute(value).string();
@@ -94,10 +99,14 @@ bool ParseValueOption(const std::string& name, const std::string& value, TOption
     } else if (!ParseNumber(value, number)) {
         options.error = name + " wants a number, not " + value;
     } else if (name == "--fps") {
-        options.run.fps = static_cast<int>(number);
-        if (options.run.fps <= 0 || options.run.fps > 1000) {
-            options.error = "--fps wants a whole number from 1 to 1000";
+        // 29.97 is not 29: a fraction is refused rather than cut.
+        if (!(number >= 1.0 && number <= 1000.0) || number != std::floor(number)) {
+            options.error = "--fps wants a whole number from 1 to 1000, not " + value;
+        } else {
+            options.run.fps = static_cast<int>(number);
         }
+    } else if (!std::isfinite(number)) {
+        options.error = name + " wants a number of seconds, not " + value;
     } else if (name == "--from") {
         options.run.from = static_cast<float>(number);
     } else if (name == "--to") {
@@ -154,6 +163,9 @@ TOptions ParseOptions(int argc, char** argv)
     if (options.error.empty() && options.edit && (options.run.loop || options.run.Offline())) {
         options.error = "--edit plays in real time, not with --capture, --benchmark or --loop";
     }
+    if (options.error.empty() && options.run.from && options.run.to && *options.run.from > *options.run.to) {
+        options.error = "--from lies after --to: there is nothing to render";
+    }
     options.headless = options.headless || options.run.Offline();
     return options;
 }
@@ -170,9 +182,19 @@ void SetUpPlatform(bool headless)
     }
 }
 
-void OnInterrupt(int)
+void OnInterrupt(int signal)
 {
-    TPlatformHost::Interrupt();
+    TPlatformHost::Interrupt(signal);
+}
+
+// 128 + the signal for a run that a signal stopped (the capture up to there
+// is finished and kept); 1 after any error was shown; 0 otherwise.
+int ExitStatus(bool failed)
+{
+    if (TPlatformHost::InterruptSignal() != 0) {
+        return 128 + TPlatformHost::InterruptSignal();
+    }
+    return failed || DemoEndedWithError() || MessageBoxShown() ? 1 : 0;
 }
 
 std::vector<std::string> EntryLabels(const TSDemo& demo)
@@ -195,9 +217,7 @@ int RunDemo(const TOptions& options)
         if (options.run.benchmark) {
             std::fputs(host.BenchmarkReport(EntryLabels(demo)).c_str(), stdout);
         }
-        if (DemoEndedWithError() || !finished) {
-            return 1;
-        }
+        return ExitStatus(!finished);
     } catch (const EDemoAbort& abort) {
         if (abort.scriptLine > 0) {
             std::fprintf(stderr, "%s:%d: the demo ends here\n", options.script.c_str(), abort.scriptLine);
@@ -209,8 +229,12 @@ int RunDemo(const TOptions& options)
             std::fprintf(stderr, "%s:%d: %s\n", options.script.c_str(), error.scriptLine, error.what());
         }
         return 1;
+    } catch (const std::exception& error) {
+        // The last net: values are checked where they are read, so this is
+        // a fault of ours, but it still ends in order and says so.
+        ShowMessageBox("Error", std::string("The demo cannot go on: ") + error.what());
+        return 1;
     }
-    return 0;
 }
 
 // --effects, --effect NAME, --effects-markdown: the reference on standard
@@ -246,6 +270,9 @@ int main(int argc, char** argv)
     if (!options.reference.empty()) {
         return PrintReference(options);
     }
+    // Before SDL starts: it leaves handlers that are already set alone.
+    std::signal(SIGINT, OnInterrupt);
+    std::signal(SIGTERM, OnInterrupt);
     SetUpPlatform(options.headless);
     if (options.edit) {
         std::signal(SIGINT, TEditSession::Interrupt);
@@ -253,10 +280,6 @@ int main(int argc, char** argv)
         TEditSession session(options.script);
         const TEditorOverlay panels(session, options.script);
         return session.Run();
-    }
-    if (options.run.Offline()) {
-        std::signal(SIGINT, OnInterrupt);
-        std::signal(SIGTERM, OnInterrupt);
     }
     // The window, the context and the sound device go with the process.
     return RunDemo(options);

@@ -14,11 +14,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 
 namespace {
-std::atomic<bool> g_interrupted{false};
+std::atomic<int> g_interruptSignal{0};
 
 #ifdef NDEBUG
 constexpr bool DebugBuild = false;
@@ -34,9 +35,14 @@ TPlatformHost::TPlatformHost(TRunOptions options) : options_(std::move(options))
     }
 }
 
-void TPlatformHost::Interrupt()
+void TPlatformHost::Interrupt(int signal)
 {
-    g_interrupted = true;
+    g_interruptSignal = signal;
+}
+
+int TPlatformHost::InterruptSignal()
+{
+    return g_interruptSignal;
 }
 
 void TPlatformHost::Init(const TWindowRequest& request)
@@ -91,6 +97,8 @@ void TPlatformHost::StartUp(bool music, float startTime, float speed, float expe
     startTime_ = startTime;
     speed_ = speed;
     expectedEnd_ = expectedEnd;
+    musicEnd_ = TMusicEndClock(music ? MusicSeconds(music_) : 0.0f, speed);
+    RefuseStartPastMusic(music);
     if (options_.Offline()) {
         StartEncoder();
     } else if (music) {
@@ -107,22 +115,63 @@ void TPlatformHost::StartUp(bool music, float startTime, float speed, float expe
     timer_.Start();
 }
 
+void TPlatformHost::RefuseStartPastMusic(bool music) const
+{
+    const bool fromOption = options_.Offline() && options_.from;
+    const float start = fromOption ? *options_.from : startTime_;
+    const float length = MusicSeconds(music_);
+    if (!music || start < length) {
+        return;
+    }
+    // The music is the clock: it cannot start past its own end.
+    char reason[200];
+    std::snprintf(reason, sizeof reason, "%s %.3f s lies past the end of the music (%.3f s).",
+                  fromOption ? "--from" : "STARTTIME", start, length);
+    ShowMessageBox("Music", reason);
+    throw EDemoAbort(reason);
+}
+
 double TPlatformHost::OfflineDemoTime(int64_t frame) const
 {
     const double start = options_.from ? *options_.from : startTime_;
     return start + static_cast<double>(speed_) * static_cast<double>(frame) / options_.fps;
 }
 
+void TPlatformHost::RefuseOfflineRun(const std::string& reason) const
+{
+    ShowMessageBox(options_.benchmark ? "Benchmark" : "Capture", reason);
+    throw EDemoAbort(reason);
+}
+
+double TPlatformHost::OfflineEnd()
+{
+    if (options_.to) {
+        stopAfter_ = *options_.to;
+        return expectedEnd_ >= 0.0f ? std::min<double>(*options_.to, expectedEnd_) : *options_.to;
+    }
+    if (expectedEnd_ >= 0.0f) {
+        return expectedEnd_;
+    }
+    // Past its music a demo with no end of its own shows nothing new.
+    if (music_ != 0) {
+        stopAfter_ = MusicSeconds(music_);
+        return *stopAfter_;
+    }
+    RefuseOfflineRun("The demo has no end (no ENDTIME, no end of demotrack track 0, no music): "
+                     "give --to SECONDS to say how much to render.");
+}
+
 void TPlatformHost::StartEncoder()
 {
     const double start = options_.from ? *options_.from : startTime_;
-    double end = options_.to ? *options_.to : expectedEnd_;
-    if (expectedEnd_ >= 0.0f && end > expectedEnd_) {
-        end = expectedEnd_;
+    const double end = OfflineEnd();
+    if (!(end >= start) || !(speed_ > 0.0f)) {
+        char reason[160];
+        std::snprintf(reason, sizeof reason, "Nothing to render: the run would start at %.3f s and end at %.3f s.",
+                      start, end);
+        RefuseOfflineRun(reason);
     }
-    const int64_t total = end >= start && speed_ > 0.0f
-                              ? static_cast<int64_t>(std::floor((end - start) * options_.fps / speed_)) + 1
-                              : 0;
+    const auto total = static_cast<int64_t>(std::floor((end - start) * options_.fps / speed_)) + 1;
     progress_ = std::make_unique<TProgressBar>(total);
     if (options_.capturePath.empty()) {
         return;
@@ -168,13 +217,16 @@ float TPlatformHost::MusicPosition()
     if (options_.Offline()) {
         return static_cast<float>(OfflineDemoTime(frame_));
     }
-    return ::MusicPosition(music_);
+    const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return musicEnd_.Read(::MusicPosition(music_), now);
 }
 
 void TPlatformHost::UpdateSpectrum()
 {
     if (options_.Offline()) {
         GetSpectrumAt(music_, OfflineDemoTime(frame_));
+    } else if (musicEnd_.Ended()) {
+        std::fill(std::begin(Spectrum), std::end(Spectrum), 0.0f);
     } else {
         GetSpectrum(music_);
     }
@@ -268,13 +320,16 @@ bool TPlatformHost::CloseRequested() const
 
 bool TPlatformHost::Exhausted() const
 {
+    if (g_interruptSignal != 0) {
+        return true;
+    }
     if (!options_.Offline()) {
         return false;
     }
-    if (g_interrupted || encoderFailed_) {
+    if (encoderFailed_) {
         return true;
     }
-    return options_.to && OfflineDemoTime(frame_) > static_cast<double>(*options_.to) + 1e-9;
+    return stopAfter_ && OfflineDemoTime(frame_) > *stopAfter_ + 1e-9;
 }
 
 bool TPlatformHost::Rewind()
@@ -285,6 +340,7 @@ bool TPlatformHost::Rewind()
     if (music_ != 0) {
         SetMusicPosition(music_, startTime_);
     }
+    musicEnd_.Reset();
     timer_.Start();
     return true;
 }

@@ -7,6 +7,7 @@
 #include "demo/TDemoHost.h"
 #include "platform/FrameEncoder.h"
 #include "platform/Music.h"
+#include "platform/MusicEndClock.h"
 #include "platform/ProgressBar.h"
 #include "platform/TETimer.h"
 
@@ -60,8 +61,10 @@ public:
     // The per-entry frame times of a benchmark run, as a table.
     [[nodiscard]] std::string BenchmarkReport(const std::vector<std::string>& entryLabels) const;
 
-    // Set from a signal handler: an offline run stops after the frame.
-    static void Interrupt();
+    // Set from a signal handler: the run stops after the frame, offline or
+    // in real time. InterruptSignal is that signal, 0 when none came.
+    static void Interrupt(int signal);
+    [[nodiscard]] static int InterruptSignal();
 
     int32_t LoadingTexture = -1;
 
@@ -71,6 +74,10 @@ private:
     // GL errors are reported after loading and after each entry: in debug
     // builds and in offline runs.
     [[nodiscard]] bool CheckingGL() const;
+    // Demo seconds an offline run renders up to; refuses a run with no end.
+    [[nodiscard]] double OfflineEnd();
+    [[noreturn]] void RefuseOfflineRun(const std::string& reason) const;
+    void RefuseStartPastMusic(bool music) const;
     void StartEncoder();
     void CaptureFrame();
 
@@ -82,6 +89,8 @@ private:
     float startTime_ = 0.0f;
     float speed_ = 1.0f;
     float expectedEnd_ = -1.0f;
+    TMusicEndClock musicEnd_{0.0f, 1.0f};
+    std::optional<double> stopAfter_;  // offline: last demo second, when the host ends the run
     int64_t frame_ = 0;
     std::unique_ptr<TFrameEncoder> encoder_;
     std::unique_ptr<TProgressBar> progress_;

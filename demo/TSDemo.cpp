@@ -10,13 +10,40 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <unistd.h>
 
 namespace {
 // Effect numbers index a table; a number this large is a typo, not a demo.
 constexpr int32_t MaxEffectNumber = 65535;
+// The largest picture side the window and the capture take (the GL limit of
+// this machine is checked again when the picture is made).
+constexpr int32_t MaxResolution = 16384;
+// The music's resampler converts up to 256 times its rate.
+constexpr int32_t MaxSpeedPercent = 25600;
+// 1000 beats a second: far beyond music, still rows that fit their counters.
+constexpr double MaxBpm = 60000.0;
+// An envelope's half-width, in milliseconds: an hour.
+constexpr double MaxInputWidthMs = 3600000.0;
+
+std::string Quoted(double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+// Ends the demo with a script error reported at a line read earlier.
+[[noreturn]] void FatalScriptErrorAt(int line, const std::string& description)
+{
+    ScriptError(description);
+    EDemoAbort abort(description);
+    abort.scriptLine = line;
+    throw abort;
+}
 
 std::string BytesToText(const std::vector<std::byte>& bytes)
 {
@@ -177,15 +204,6 @@ void TSDemo::WarnTimelineGaps()
             Warn(lines.effect ? lines.effect : lines.bar,
                  "BAR " + bar.name + " runs effect " + std::to_string(bar.effect) + ", which is never loaded");
         }
-        for (int k = 0; k < InputCount && Tracker; ++k) {
-            const InputSlot& slot = bar.inputs[static_cast<size_t>(k)];
-            if (slot.active && (slot.track < 0 || slot.track >= Tracker->TrackCount())) {
-                Warn(lines.inputs[static_cast<size_t>(k)],
-                     "INPUT " + std::to_string(k) + " follows track " + std::to_string(slot.track) +
-                         ", but the demotrack has tracks 0 to " + std::to_string(Tracker->TrackCount() - 1) +
-                         ": the input stays 0");
-            }
-        }
     }
     std::stable_sort(warnings_.begin(), warnings_.end(),
                      [](const TScriptWarning& a, const TScriptWarning& b) { return a.line < b.line; });
@@ -273,6 +291,27 @@ void TSDemo::CmdDataDir()
     }
 }
 
+int32_t TSDemo::ResolutionArg(const char* keyword) const
+{
+    const int32_t value = parser_.IntArg(1);
+    if (value < 1 || value > MaxResolution) {
+        FatalScriptError(std::string(keyword) + " " + std::to_string(value) + " is outside 1 to " +
+                         std::to_string(MaxResolution) + " pixels");
+    }
+    return value;
+}
+
+void TSDemo::CmdSpeed()
+{
+    const int32_t percent = parser_.IntToken(1);
+    // At 0 or below the demo time would never reach the end.
+    if (percent < 1 || percent > MaxSpeedPercent) {
+        FatalScriptError("SPEED " + std::to_string(percent) + " is outside 1 to " + std::to_string(MaxSpeedPercent) +
+                         " percent");
+    }
+    Speed = static_cast<float>(percent / 100.0);
+}
+
 void TSDemo::CmdTracker()
 {
     auto tracker = std::make_unique<TDemoTracker>();
@@ -280,17 +319,27 @@ void TSDemo::CmdTracker()
     if (!file.empty()) {
         tracker->LoadDemotrack(file);
         TrackerFile = std::filesystem::absolute(file).lexically_normal().string();
+        // Track 0 says when the demo ends; an empty one never would.
+        if (tracker->TrackCount() == 0 || tracker->RowCount(0) == 0) {
+            FatalScriptError("TRACKER " + file + ": the demotrack has " + std::to_string(tracker->TrackCount()) +
+                             " tracks of " + std::to_string(tracker->RowCount(0)) + " rows; it needs rows to play");
+        }
     }
     Tracker = std::move(tracker);
 }
 
 void TSDemo::CmdBpm()
 {
-    const float bpm = static_cast<float>(parser_.FloatToken(1));
+    const double bpm = parser_.FloatToken(1);
     if (!Tracker) {
         FatalScriptError("BPM sets the tempo of the demotrack: put TRACKER before it");
     }
-    Tracker->bpm = bpm;
+    // At 0 or below every time is row 0, and the demotrack never ends.
+    if (!(bpm > 0.0 && bpm <= MaxBpm)) {
+        FatalScriptError("BPM " + Quoted(bpm) + " is outside the tempi above 0 up to " + Quoted(MaxBpm) +
+                         " beats a minute");
+    }
+    Tracker->bpm = static_cast<float>(bpm);
 }
 
 void TSDemo::CmdInit()
@@ -380,6 +429,12 @@ void TSDemo::CmdIntParam()
     const int32_t value = parser_.IntToken(1);
     TSEffect& effect = CurrentEffectOrFail(keyword.c_str());
     WarnUnreadParameter(keyword);
+    const std::string problem = effect.IntFieldProblem(keyword[0], value);
+    if (!problem.empty()) {
+        FatalScriptError(keyword + " " + std::to_string(value) + " " + problem + " (" +
+                         EffectNames[static_cast<size_t>(CurrentEffect)] + ", effect " +
+                         std::to_string(CurrentEffect) + ")");
+    }
     (keyword == "E" ? effect.E : keyword == "F" ? effect.F : effect.G) = value;
 }
 
@@ -397,7 +452,7 @@ void TSDemo::CmdBar()
     barLines_.push_back(TBarLines{currentLine_, 0, {}});
 }
 
-int32_t TSDemo::PositionArg() const
+int32_t TSDemo::PositionArg(const char* keyword) const
 {
     // Missing numbers count as 0: patterns of 64 rows, bars of 16, beats of 4.
     int64_t rows = 0;
@@ -406,18 +461,24 @@ int32_t TSDemo::PositionArg() const
         const int32_t n = k < parser_.Count() ? parser_.IntToken(k) : 0;
         rows += weights[k - 1] * n;
     }
+    // A row count that does not fit would wrap to some other row.
+    if (rows < std::numeric_limits<int32_t>::min() || rows > std::numeric_limits<int32_t>::max()) {
+        FatalScriptError(std::string(keyword) + " comes to " + std::to_string(rows) + " rows, outside " +
+                         std::to_string(std::numeric_limits<int32_t>::min()) + " to " +
+                         std::to_string(std::numeric_limits<int32_t>::max()));
+    }
     return static_cast<int32_t>(rows);
 }
 
 void TSDemo::CmdMount()
 {
-    const int32_t start = PositionArg();
+    const int32_t start = PositionArg("MOUNT");
     LastBarOrFail("MOUNT").start = start;
 }
 
 void TSDemo::CmdLength()
 {
-    const int32_t length = PositionArg();
+    const int32_t length = PositionArg("LENGTH");
     LastBarOrFail("LENGTH").length = length;
 }
 
@@ -434,23 +495,58 @@ void TSDemo::CmdInput()
     const int32_t slot = parser_.IntToken(1);
     InputSlot binding;
     binding.track = parser_.IntToken(2);
-    binding.value = static_cast<uint8_t>(parser_.IntToken(3) & 0xFF);
-    binding.width = static_cast<float>(parser_.FloatToken(4) / 1000.0);
+    const int32_t value = parser_.IntToken(3);
+    const double widthMs = parser_.FloatToken(4);
     binding.lookahead = static_cast<float>(parser_.FloatToken(5) / 1000.0);
     binding.active = true;
     TScriptBar& bar = LastBarOrFail("INPUT");
     if (slot < 0 || slot >= InputCount) {
         FatalScriptError("INPUT slot " + std::to_string(slot) + " is outside 0 to 19");
     }
+    // 0 marks the rows without an event, and the stored byte cannot hold more.
+    if (value < 1 || value > 255) {
+        FatalScriptError("INPUT value " + std::to_string(value) + " is outside the event values 1 to 255");
+    }
+    // A width of 0 never fires (0/0), a negative one keeps the input fully on.
+    if (!(widthMs > 0.0 && widthMs <= MaxInputWidthMs)) {
+        FatalScriptError("INPUT width " + Quoted(widthMs) + " ms is outside the widths above 0 up to " +
+                         Quoted(MaxInputWidthMs) + " ms");
+    }
+    binding.value = static_cast<uint8_t>(value);
+    binding.width = static_cast<float>(widthMs / 1000.0);
+    if (Tracker) {
+        CheckInputTrack(binding, currentLine_);
+    }
     bar.inputs[static_cast<size_t>(slot)] = binding;
     barLines_.resize(Bars.size());
     barLines_.back().inputs[static_cast<size_t>(slot)] = currentLine_;
+}
+
+void TSDemo::CheckInputTrack(const InputSlot& slot, int line) const
+{
+    const int32_t tracks = Tracker->TrackCount();
+    if (slot.track < 0 || slot.track >= tracks) {
+        FatalScriptErrorAt(line, "INPUT track " + std::to_string(slot.track) +
+                                     " is not in the demotrack, which has " + std::to_string(tracks) + " tracks");
+    }
 }
 
 void TSDemo::FinishStartUp()
 {
     if (!Tracker) {
         FatalScriptError("The demo has no demotrack: the script needs a TRACKER line");
+    }
+    if (!(Tracker->bpm > 0.0f)) {
+        FatalScriptError("The demotrack has no tempo: put a BPM line after TRACKER");
+    }
+    // TRACKER may follow the entries, or replace the demotrack an INPUT was
+    // checked on.
+    for (size_t i = 0; i < Bars.size(); ++i) {
+        for (size_t k = 0; k < InputCount; ++k) {
+            if (Bars[i].inputs[k].active) {
+                CheckInputTrack(Bars[i].inputs[k], i < barLines_.size() ? barLines_[i].inputs[k] : 0);
+            }
+        }
     }
     QuitRequested = false;
     for (size_t i = 0; i < Effects.size(); ++i) {

@@ -91,7 +91,9 @@ private:
 
     TSEffect& CurrentEffectOrFail(const char* keyword);
     TScriptBar& LastBarOrFail(const char* keyword);
-    [[nodiscard]] int32_t PositionArg() const;
+    [[nodiscard]] int32_t PositionArg(const char* keyword) const;
+    [[nodiscard]] int32_t ResolutionArg(const char* keyword) const;
+    void CheckInputTrack(const InputSlot& slot, int line) const;
     void RequireInit(const char* keyword) const;
     void RunEntry(TScriptBar& bar, int32_t row);
 
@@ -110,13 +112,13 @@ private:
     void CmdParty() { PartyName = parser_.RestOfLine(1); }
     void CmdYear() { Year = parser_.RestOfLine(1); }
     void CmdVersion() { Version = parser_.RestOfLine(1); }
-    void CmdResolutionX() { ResolutionX = parser_.IntArg(1); }
-    void CmdResolutionY() { ResolutionY = parser_.IntArg(1); }
+    void CmdResolutionX() { ResolutionX = ResolutionArg("RESOLUTIONX"); }
+    void CmdResolutionY() { ResolutionY = ResolutionArg("RESOLUTIONY"); }
     void CmdColorDepth() { ColorDepth = parser_.IntArg(1); }
     void CmdFullScreen() { FullScreen = parser_.BoolArg(1); }
     void CmdStartTime() { StartTime = static_cast<float>(parser_.FloatArg(1)); }
     void CmdShowTimer() { ShowTimer = parser_.BoolArg(1); }
-    void CmdSpeed() { Speed = static_cast<float>(parser_.IntToken(1) / 100.0); }
+    void CmdSpeed();
     void CmdLoadingScreen() { LoadingScreen = parser_.RestOfLine(1); }
     void CmdEndTime() { EndTime = static_cast<float>(parser_.IntToken(1) / 100.0); }
     void CmdDrawLoading();

@@ -33,6 +33,11 @@ public:
     // Peak hold: held inputs only rise here, and never above InputCeiling.
     virtual void SetInputs(const TInputArray& inputs);
 
+    // Why value does not fit the integer field E, F or G (the rest of a
+    // sentence that starts with the field and the value), or empty when it
+    // does. Fields that size an allocation or a texture say their cap.
+    [[nodiscard]] virtual std::string IntFieldProblem(char /*field*/, int32_t /*value*/) const { return {}; }
+
     // True once per rising edge of the channel, on the first call after it.
     [[nodiscard]] bool TakeTrigger(int channel);
 

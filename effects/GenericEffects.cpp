@@ -108,6 +108,14 @@ void T3DObject::Render(const TInputArray&)
     }
 }
 
+std::string TParticles::IntFieldProblem(char field, int32_t value) const
+{
+    if (field != 'E' || (value >= 0 && value <= MaxCount)) {
+        return {};
+    }
+    return "is outside 0 to " + std::to_string(MaxCount) + " particles, the most drawn here at a usable frame rate";
+}
+
 void TParticles::Load()
 {
     texture_ = LoadTexture(A);

@@ -34,6 +34,9 @@ private:
 // "respawn" for what the walls do; S: how much input 0 swells the sprites.
 class TParticles : public TSEffect {
 public:
+    // Every particle is drawn and moved every frame: E is capped at MaxCount.
+    static constexpr int32_t MaxCount = 100000;
+    [[nodiscard]] std::string IntFieldProblem(char field, int32_t value) const override;
     void Load() override;
     void Render(const TInputArray& inputs) override;
 

@@ -17,6 +17,15 @@ constexpr float MosaicHeight = 600.0f;
 constexpr float JitterUnits = 10.0f;
 }  // namespace
 
+std::string RenderSideProblem(char field, int32_t value)
+{
+    const int max = MaxRenderTextureSide();
+    if (field != 'E' || (value >= 0 && value <= max)) {
+        return {};
+    }
+    return "is outside 0 to " + std::to_string(max) + " pixels, the largest render square here";
+}
+
 void TPRTT::Render(const TInputArray&)
 {
     SetRenderViewport(E);
@@ -45,6 +54,13 @@ void TPixelize2d::Load()
     if (number >= effects_.size() || effects_[number].get() != source_) {
         FatalScriptError("quorvane::pixelize (effect " + std::to_string(Index) + "): its source, effect " +
                          std::to_string(sourceNumber_) + ", was replaced by a later LOAD");
+    }
+    // The grid is the source's E squared, drawn anew every frame.
+    const int max = MaxRenderTextureSide();
+    if (source_->E > max) {
+        FatalScriptError("quorvane::pixelize (effect " + std::to_string(Index) + "): its source, effect " +
+                         std::to_string(sourceNumber_) + ", has E " + std::to_string(source_->E) +
+                         ", beyond the largest grid, " + std::to_string(max));
     }
     JitterGrid(GridSize());
 }

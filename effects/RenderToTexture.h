@@ -17,13 +17,24 @@
 
 #include <vector>
 
+// E, the side of the square in pixels, is capped by MaxRenderTextureSide.
+[[nodiscard]] std::string RenderSideProblem(char field, int32_t value);
+
 class TPRTT : public TSEffect {
 public:
     void Render(const TInputArray& inputs) override;
+    [[nodiscard]] std::string IntFieldProblem(char field, int32_t value) const override
+    {
+        return RenderSideProblem(field, value);
+    }
 };
 
 class TRTT : public TSEffect {
 public:
+    [[nodiscard]] std::string IntFieldProblem(char field, int32_t value) const override
+    {
+        return RenderSideProblem(field, value);
+    }
     void Load() override;
     void Render(const TInputArray& inputs) override;
 };
@@ -34,7 +45,8 @@ public:
     // hold one there and outlive this effect.
     TPixelize2d(const TEffectTable& effects, int32_t sourceNumber);
 
-    // Ends the demo with a script error when a later LOAD replaced the source.
+    // Ends the demo with a script error when a later LOAD replaced the source
+    // or the source's E is beyond the largest grid (MaxRenderTextureSide).
     void Load() override;
     void Render(const TInputArray& inputs) override;
 

@@ -2,15 +2,14 @@
 
 #include "platform/Errors.h"
 
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
-#include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
 std::function<void(const std::string&)>& Observer()
 {
     static std::function<void(const std::string&)> observer;
@@ -25,6 +24,41 @@ void Observe(const std::string& path)
         Observer()(error ? path : absolute.lexically_normal().string());
     }
 }
+
+// Closes the descriptor when the read is over, whichever way it ends.
+class TFileDescriptor {
+public:
+    explicit TFileDescriptor(int fd) : fd_(fd) {}
+    ~TFileDescriptor()
+    {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    TFileDescriptor(const TFileDescriptor&) = delete;
+    TFileDescriptor& operator=(const TFileDescriptor&) = delete;
+    [[nodiscard]] int Get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// Opening a FIFO for reading waits for a writer, and a device may never
+// answer: the open does not wait, and anything but a regular file is refused
+// before a byte is read.
+int OpenRegularFile(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return -1;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
 }  // namespace
 
 void SetFileReadObserver(std::function<void(const std::string& absolutePath)> observer)
@@ -35,25 +69,24 @@ void SetFileReadObserver(std::function<void(const std::string& absolutePath)> ob
 std::optional<std::vector<std::byte>> ReadFileBytes(const std::string& path)
 {
     Observe(path);
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        return std::nullopt;
-    }
-    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
+    const TFileDescriptor file(OpenRegularFile(path));
+    if (file.Get() < 0) {
         return std::nullopt;
     }
     std::vector<std::byte> bytes;
     std::byte chunk[65536];
     for (;;) {
-        const size_t got = std::fread(chunk, 1, sizeof chunk, file.get());
-        bytes.insert(bytes.end(), chunk, chunk + got);
-        if (got < sizeof chunk) {
+        const ssize_t got = ::read(file.Get(), chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return std::nullopt;
+        }
+        if (got == 0) {
             break;
         }
-    }
-    if (std::ferror(file.get())) {
-        return std::nullopt;
+        bytes.insert(bytes.end(), chunk, chunk + got);
     }
     return bytes;
 }
@@ -72,4 +105,22 @@ bool FileExists(const std::string& path)
     Observe(path);
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string UnreadableReason(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        return std::strerror(errno);
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return "it is a folder, not a file";
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return "it is not a regular file (a pipe, device or socket)";
+    }
+    if (::access(path.c_str(), R_OK) != 0) {
+        return std::strerror(errno);
+    }
+    return "it cannot be read";
 }

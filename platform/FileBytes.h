@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-// The file's bytes, or nothing when it cannot be opened or read.
+// The bytes of a regular file, or nothing when it cannot be opened or read
+// or is anything else (a folder, FIFO, device or socket). Never blocks.
 [[nodiscard]] std::optional<std::vector<std::byte>> ReadFileBytes(const std::string& path);
 
 // The file's bytes; throws EFileOpenError when it cannot be opened.
@@ -18,3 +19,7 @@
 void SetFileReadObserver(std::function<void(const std::string& absolutePath)> observer);
 
 [[nodiscard]] bool FileExists(const std::string& path);
+
+// Why ReadFileBytes refused the path, in words for a message ("No such file
+// or directory", "it is a folder, not a file", ...). Never opens the file.
+[[nodiscard]] std::string UnreadableReason(const std::string& path);

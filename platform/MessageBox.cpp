@@ -8,6 +8,8 @@ TMessageSink& Sink()
     static TMessageSink sink;
     return sink;
 }
+
+bool g_shown = false;
 }  // namespace
 
 void WriteMessageToStderr(const std::string& caption, const std::string& text)
@@ -19,6 +21,7 @@ void WriteMessageToStderr(const std::string& caption, const std::string& text)
 
 void ShowMessageBox(const std::string& caption, const std::string& text)
 {
+    g_shown = true;
     if (Sink()) {
         Sink()(caption, text);
     } else {
@@ -29,4 +32,9 @@ void ShowMessageBox(const std::string& caption, const std::string& text)
 void SetMessageSink(TMessageSink sink)
 {
     Sink() = std::move(sink);
+}
+
+bool MessageBoxShown()
+{
+    return g_shown;
 }

@@ -10,6 +10,10 @@ using TMessageSink = std::function<void(const std::string& caption, const std::s
 // Shows the box and returns when the user has closed it.
 void ShowMessageBox(const std::string& caption, const std::string& text);
 
+// True once any box was shown. Every box reports an error, also those the
+// demo carries on after, so the program's exit status follows this.
+[[nodiscard]] bool MessageBoxShown();
+
 // Replaces where boxes go; an empty sink restores the standard-error writer.
 void SetMessageSink(TMessageSink sink);
 

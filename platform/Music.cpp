@@ -262,3 +262,12 @@ int MusicSampleRate(TMusicStream stream)
     const TMusicChannel* channel = Find(stream);
     return channel ? channel->Music().sampleRate : 0;
 }
+
+float MusicSeconds(TMusicStream stream)
+{
+    const TMusicChannel* channel = Find(stream);
+    const TDecodedMusic* music = channel ? &channel->Music() : nullptr;
+    // The same expression as the position at the end, so the two compare equal.
+    return music && music->sampleRate > 0 ? static_cast<float>(static_cast<double>(music->Frames()) / music->sampleRate)
+                                          : 0.0f;
+}

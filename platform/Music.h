@@ -65,3 +65,6 @@ void GetSpectrumAt(TMusicStream stream, double seconds);
 // The stream's own sample rate (0 for stream 0), for muxing the music into a
 // captured video.
 [[nodiscard]] int MusicSampleRate(TMusicStream stream);
+
+// The stream's length in seconds of the source (0 for stream 0).
+[[nodiscard]] float MusicSeconds(TMusicStream stream);

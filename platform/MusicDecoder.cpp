@@ -284,13 +284,8 @@ TMusicDecodeResult DecodeMusicFile(const std::string& path)
     if (const auto bytes = ReadFileBytes(path)) {
         return DecodeMusicBytes(*bytes);
     }
-    // A file that cannot be read: libsndfile says why.
-    SF_INFO info {};
-    const TSndFile file(sf_open(path.c_str(), SFM_READ, &info));
-    if (!file) {
-        return Failure(sf_strerror(nullptr));
-    }
-    return DecodeOpened(file, info);
+    // Not handed to libsndfile by name: it would open a FIFO and wait forever.
+    return Failure(UnreadableReason(path));
 }
 
 TMusicDecodeResult DecodeMusicBytes(std::span<const std::byte> bytes)

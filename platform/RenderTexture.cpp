@@ -4,6 +4,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <vector>
 
 int32_t CreateRenderTexture(int n)
@@ -29,4 +30,14 @@ void CopyToTexture(int32_t texture, int n)
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, n, n);
     glViewport(0, 0, CurrentWindow.width, CurrentWindow.height);
+}
+
+int MaxRenderTextureSide()
+{
+    constexpr GLint Cap = 4096;
+    GLint texture = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &texture);
+    GLint viewport[2] = {0, 0};
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    return static_cast<int>(std::min({Cap, texture, viewport[0], viewport[1]}));
 }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/wait.h>
 
 namespace {
 // A demotrack of 8 tracks with one event of value 1 on track 4 at row 8,
@@ -112,7 +113,9 @@ TEST(Capture, InterruptedVideoIsStillPlayable)
                                          "LOAD plaincolor 0\nBAR all\nLENGTH 9999\nEFFECT 0\n");
     const std::string command = "cd '" + dir + "' && { '" QUORVANE_EXE "' --capture long.mp4 2>/dev/null & p=$!; "
                                 "sleep 1.5; kill -INT $p; wait $p; }";
-    EXPECT_EQ(std::system(command.c_str()), 0);
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 130);  // interrupted, though the video is kept
     const std::string streams = ProbeStreams(dir + "/long.mp4");
     EXPECT_EQ(streams.rfind("video,", 0), 0u) << streams;
     EXPECT_GT(std::atof(streams.substr(6).c_str()), 0.5) << streams;

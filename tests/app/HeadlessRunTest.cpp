@@ -126,7 +126,8 @@ TEST(HeadlessMusic, MissingMusicIsReportedAndTheTimerDrives)
     WriteZeroDemotrack(dir + "/demo.trk", 8, 1000);
     WriteTextFile(dir + "/velmorak.qvn", "INIT\nLOADMUSIC gone.ogg\nTRACKER demo.trk\nBPM 120\nENDTIME 50\n");
     const TProgramResult result = RunQuorvane({"--headless"}, dir);
-    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    // The demo plays on without music, but the error it showed sets the status.
+    EXPECT_EQ(result.exitStatus, 1) << result.err;
     EXPECT_EQ(result.err.rfind("Music: Cannot open music file gone.ogg: ", 0), 0u) << result.err;
 }
 }  // namespace

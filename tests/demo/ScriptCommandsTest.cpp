@@ -60,9 +60,9 @@ TEST_F(ScriptCommands, MountAndLengthCountPatternsBarsBeatsRows)
     EXPECT_EQ(demo.Bars[1].start, 128);
 }
 
-TEST_F(ScriptCommands, InputKeepsLowByteAndMilliseconds)
+TEST_F(ScriptCommands, InputKeepsValueAndMilliseconds)
 {
-    Run("BAR b\nINPUT 2 5 300 250 0\n");
+    Run("BAR b\nINPUT 2 5 44 250 0\n");
     const InputSlot& slot = demo.Bars[0].inputs[2];
     EXPECT_TRUE(slot.active);
     EXPECT_EQ(slot.track, 5);
@@ -123,7 +123,7 @@ TEST_F(ScriptCommands, LoadMusicRemembersWhetherTheStreamOpened)
 
 TEST_F(ScriptCommands, FinishStartUpLoadsEffectsAndStartsMusicAtStartTime)
 {
-    Run("INIT\nTRACKER\nSTARTTIME 30\nSPEED 200\nLOADMUSIC a.ogg\n");
+    Run("INIT\nTRACKER\nBPM 120\nSTARTTIME 30\nSPEED 200\nLOADMUSIC a.ogg\n");
     demo.FinishStartUp();
     EXPECT_TRUE(host.startedMusic);
     EXPECT_FLOAT_EQ(host.startedAt, 30.0f);
@@ -175,7 +175,19 @@ INSTANTIATE_TEST_SUITE_P(
                     MisuseCase{"LoadBeforeInit", "LOAD flash 0\n", "LOAD"},
                     MisuseCase{"NegativeEffectNumber", "INIT\nLOAD flash -1\n", "LOAD flash"},
                     MisuseCase{"DrawLoadingBeforeInit", "DRAWLOADING 1\n", "DRAWLOADING"},
-                    MisuseCase{"MissingDataDir", "DATADIR /nonexistent/quorvane\n", "DATADIR"}),
+                    MisuseCase{"MissingDataDir", "DATADIR /nonexistent/quorvane\n", "DATADIR"},
+                    MisuseCase{"ResolutionZero", "RESOLUTIONY 0\n", "RESOLUTIONY 0 is outside 1 to 16384"},
+                    MisuseCase{"SpeedZero", "SPEED 0\n", "SPEED 0 is outside 1 to 25600"},
+                    MisuseCase{"BpmZero", "TRACKER\nBPM 0\n", "BPM 0 is outside"},
+                    MisuseCase{"BpmBeyondFloats", "TRACKER\nBPM 1e300\n", "BPM 1e+300 is outside"},
+                    MisuseCase{"NoBpm", "INIT\nTRACKER\n", "no tempo"},
+                    MisuseCase{"MountBeyondRows", "BAR b\nMOUNT 2147483647\n", "MOUNT comes to 137438953408 rows"},
+                    MisuseCase{"InputValueAboveAByte", "BAR b\nINPUT 0 1 300 100 0\n", "INPUT value 300"},
+                    MisuseCase{"InputValueZero", "BAR b\nINPUT 0 1 0 100 0\n", "INPUT value 0"},
+                    MisuseCase{"InputWidthZero", "BAR b\nINPUT 0 1 1 0 0\n", "INPUT width 0 ms"},
+                    MisuseCase{"InputWidthNegative", "BAR b\nINPUT 0 1 1 -5 0\n", "INPUT width -5 ms"},
+                    MisuseCase{"InputTrackBeyondDemotrack", "INIT\nTRACKER\nBAR b\nINPUT 0 0 1 100 0\n",
+                               "INPUT track 0 is not in the demotrack, which has 0 tracks"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ScriptCommands, NumberThatDoesNotConvertNamesItsLine)
@@ -186,6 +198,17 @@ TEST_F(ScriptCommands, NumberThatDoesNotConvertNamesItsLine)
     } catch (const EConvertError& e) {
         EXPECT_EQ(std::string(e.what()), "'8x0' is not a valid integer value");
         EXPECT_EQ(e.scriptLine, 3);
+    }
+}
+
+TEST_F(ScriptCommands, InputTrackCheckedAtTheEndNamesTheInputLine)
+{
+    try {
+        Run("BAR b\nINPUT 0 3 1 100 0\nINIT\nTRACKER\nBPM 120\n");
+        demo.FinishStartUp();
+        FAIL() << "no error";
+    } catch (const EDemoAbort& e) {
+        EXPECT_EQ(e.scriptLine, 2);
     }
 }
 

@@ -58,8 +58,6 @@ const TWarningCase Cases[] = {
     {"EffectNeverLoaded", "BAR intro\nMOUNT 0\nLENGTH 1\nEFFECT 7\nLOAD flash 1\n", 6,
      "BAR intro runs effect 7, which is never loaded"},
     {"EntryWithoutEffectLine", "BAR title\nLENGTH 1\n", 3, "BAR title runs effect 0, which is never loaded"},
-    {"InputTrackMissing", "LOAD flash 0\nBAR a\nINPUT 0 5 1 100 0\n", 5,
-     "INPUT 0 follows track 5, but the demotrack has tracks 0 to 1: the input stays 0"},
 };
 
 TEST_P(ScriptWarnings, AreReportedAtTheirLine)

@@ -54,9 +54,11 @@ void WriteZeroDemotrack(const std::string& path, int tracks, int rows)
     out.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
 }
 
-TProgramResult RunQuorvane(const std::vector<std::string>& args, const std::string& workDir)
+TProgramResult RunQuorvane(const std::vector<std::string>& args, const std::string& workDir, int timeoutSeconds)
 {
-    std::string command = "cd " + Quote(workDir) + " && exec " + Quote(QUORVANE_EXE);
+    // A run that hangs is killed, so it fails its test instead of the suite's.
+    std::string command = "cd " + Quote(workDir) + " && exec timeout -s KILL " + std::to_string(timeoutSeconds) +
+                          " " + Quote(QUORVANE_EXE);
     for (const auto& arg : args) {
         command += " " + Quote(arg);
     }

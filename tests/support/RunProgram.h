@@ -16,7 +16,9 @@ void WriteTextFile(const std::string& path, const std::string& text);
 // A demotrack of `tracks` tracks of `rows` zero rows.
 void WriteZeroDemotrack(const std::string& path, int tracks, int rows);
 
-[[nodiscard]] TProgramResult RunQuorvane(const std::vector<std::string>& args, const std::string& workDir);
+// A run still going after timeoutSeconds is killed (exit status 137).
+[[nodiscard]] TProgramResult RunQuorvane(const std::vector<std::string>& args, const std::string& workDir,
+                                         int timeoutSeconds = 120);
 
 // RGB pixels of a picture file decoded by ffmpeg, top row first; empty when
 // it cannot be read.
