@@ -6,6 +6,7 @@
 #include "edit/TEditSession.h"
 #include "edit/TEditorOverlay.h"
 #include "platform/Errors.h"
+#include "platform/FrameEncoder.h"
 #include "platform/MessageBox.h"
 #include "platform/PlatformOptions.h"
 
@@ -89,6 +90,7 @@ bool ParseValueOption(const std::string& name, const std::string& value, TOption
             options.error = "--capture wants a folder or a video file name, not an empty one";
             return false;
         }
+        options.error = TFrameEncoder::PathProblem(value);
         // The script's DATADIR moves the working directory before the first
         // frame: the capture goes where the user meant when starting.
         options.run.capturePath = std::filesystem::absolute(value).string();
@@ -165,6 +167,9 @@ TOptions ParseOptions(int argc, char** argv)
     }
     if (options.error.empty() && options.run.from && options.run.to && *options.run.from > *options.run.to) {
         options.error = "--from lies after --to: there is nothing to render";
+    }
+    if (options.error.empty() && !options.run.capturePath.empty() && options.run.width > 0) {
+        options.error = TFrameEncoder::SizeProblem(options.run.width, options.run.height);
     }
     options.headless = options.headless || options.run.Offline();
     return options;

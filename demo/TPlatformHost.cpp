@@ -51,9 +51,18 @@ void TPlatformHost::Init(const TWindowRequest& request)
     const int width = options_.width > 0 ? options_.width : request.width;
     const int height = options_.height > 0 ? options_.height : request.height;
     const bool fullScreen = request.fullScreen && !options_.Offline();
+    if (!options_.capturePath.empty()) {
+        // Before rendering anything that ffmpeg would then refuse.
+        if (const std::string problem = TFrameEncoder::SizeProblem(width, height); !problem.empty()) {
+            RefuseOfflineRun("Cannot capture " + options_.capturePath + ": " + problem + ".");
+        }
+    }
     WindowInfo info;
     if (!CreateDemoWindow(info, width, height, request.depth, request.title, fullScreen)) {
         throw EDemoAbort("the window could not be created");
+    }
+    if (options_.Offline()) {
+        RefuseBeyondGLLimits();
     }
     initialised_ = true;
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -129,6 +138,18 @@ void TPlatformHost::RefuseStartPastMusic(bool music) const
                   fromOption ? "--from" : "STARTTIME", start, length);
     ShowMessageBox("Music", reason);
     throw EDemoAbort(reason);
+}
+
+void TPlatformHost::RefuseBeyondGLLimits() const
+{
+    GLint viewport[2] = {0, 0};
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    if (CurrentWindow.width <= viewport[0] && CurrentWindow.height <= viewport[1]) {
+        return;
+    }
+    RefuseOfflineRun("A " + std::to_string(CurrentWindow.width) + "x" + std::to_string(CurrentWindow.height) +
+                     " picture is beyond what GL draws here (at most " + std::to_string(viewport[0]) + "x" +
+                     std::to_string(viewport[1]) + ").");
 }
 
 double TPlatformHost::OfflineDemoTime(int64_t frame) const

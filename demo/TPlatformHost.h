@@ -78,6 +78,7 @@ private:
     [[nodiscard]] double OfflineEnd();
     [[noreturn]] void RefuseOfflineRun(const std::string& reason) const;
     void RefuseStartPastMusic(bool music) const;
+    void RefuseBeyondGLLimits() const;
     void StartEncoder();
     void CaptureFrame();
 

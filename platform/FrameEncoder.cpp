@@ -5,7 +5,9 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <fcntl.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -64,6 +66,73 @@ bool TFrameEncoder::IsVideoPath(const std::string& path)
     return ext == ".mp4" || ext == ".mkv" || ext == ".webm";
 }
 
+std::string TFrameEncoder::PathProblem(const std::string& path)
+{
+    std::error_code ec;
+    if (IsVideoPath(path) || Extension(path).empty() || std::filesystem::is_directory(path, ec)) {
+        return {};
+    }
+    return path + " is neither a video (.mp4, .mkv, .webm) nor a folder name without an extension";
+}
+
+std::string TFrameEncoder::SizeProblem(int width, int height)
+{
+    // ffmpeg's own check of every picture it takes in.
+    constexpr int64_t Limit = 268435455;  // INT_MAX / 8
+    const int64_t padded = (int64_t{width} + 128) * (int64_t{height} + 128);
+    if (width > 0 && height > 0 && padded < Limit) {
+        return {};
+    }
+    return "a " + std::to_string(width) + "x" + std::to_string(height) +
+           " picture is beyond what ffmpeg takes: (width + 128) x (height + 128) must stay under " +
+           std::to_string(Limit);
+}
+
+bool TFrameEncoder::LockFolder(const std::string& path, int& fd, std::string& error)
+{
+    fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        error = "another capture is writing into " + path;
+        if (fd >= 0) {
+            ::close(fd);
+            fd = -1;
+        }
+        return false;
+    }
+    return true;
+}
+
+bool TFrameEncoder::PrepareTarget(const TEncoderSettings& settings, int& folderFd, std::string& error)
+{
+    const std::filesystem::path path(settings.path);
+    std::error_code ec;
+    // A video's folders are made as a folder of pictures is.
+    const std::filesystem::path folder = IsVideoPath(settings.path) ? path.parent_path() : path;
+    if (!folder.empty()) {
+        std::filesystem::create_directories(folder, ec);
+    }
+    if (ec) {
+        error = "cannot make the folder " + folder.string() + ": " + ec.message();
+        return false;
+    }
+    if (IsVideoPath(settings.path)) {
+        return true;
+    }
+    if (!LockFolder(settings.path, folderFd, error)) {
+        return false;
+    }
+    // Frames of an earlier run would stay among the new ones.
+    for (const auto& entry : std::filesystem::directory_iterator(path, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("frame-", 0) == 0 && Extension(name) == ".png") {
+            error = settings.path + " already holds frames of an earlier capture (" + name +
+                    "): remove them or capture into another folder";
+            return false;
+        }
+    }
+    return true;
+}
+
 std::vector<std::string> TFrameEncoder::Arguments(const TEncoderSettings& s)
 {
     std::vector<std::string> args = {"-hide_banner", "-loglevel", "error", "-nostdin", "-y",
@@ -76,8 +145,10 @@ std::vector<std::string> TFrameEncoder::Arguments(const TEncoderSettings& s)
     if (music) {
         args.insert(args.end(), {"-ss", Number(s.musicStartSeconds), "-i", s.musicFile});
     }
-    // GL reads the bottom row first.
-    args.insert(args.end(), {"-vf", "vflip"});
+    // GL reads the bottom row first. yuv420p wants even sides: an odd one
+    // gets one black row or column.
+    const bool odd = s.width % 2 != 0 || s.height % 2 != 0;
+    args.insert(args.end(), {"-vf", video && odd ? "vflip,pad=ceil(iw/2)*2:ceil(ih/2)*2" : "vflip"});
     if (video) {
         AddVideoCodec(args, extension);
         if (music) {
@@ -93,16 +164,17 @@ std::vector<std::string> TFrameEncoder::Arguments(const TEncoderSettings& s)
 
 std::unique_ptr<TFrameEncoder> TFrameEncoder::Start(const TEncoderSettings& settings, std::string& error)
 {
-    if (!IsVideoPath(settings.path)) {
-        std::error_code ec;
-        std::filesystem::create_directories(settings.path, ec);
-        if (ec) {
-            error = "cannot make the folder " + settings.path + ": " + ec.message();
-            return nullptr;
+    error = SizeProblem(settings.width, settings.height);
+    int folder = -1;
+    if (!error.empty() || !PrepareTarget(settings, folder, error)) {
+        if (folder >= 0) {
+            ::close(folder);
         }
+        return nullptr;
     }
     int fds[2] = {-1, -1};
     if (::pipe(fds) != 0) {
+        ::close(folder);
         error = std::string("cannot make a pipe: ") + std::strerror(errno);
         return nullptr;
     }
@@ -128,6 +200,9 @@ std::unique_ptr<TFrameEncoder> TFrameEncoder::Start(const TEncoderSettings& sett
     ::close(fds[0]);
     if (spawned != 0) {
         ::close(fds[1]);
+        if (folder >= 0) {
+            ::close(folder);
+        }
         error = std::string("cannot start ffmpeg: ") + std::strerror(spawned);
         return nullptr;
     }
@@ -135,6 +210,7 @@ std::unique_ptr<TFrameEncoder> TFrameEncoder::Start(const TEncoderSettings& sett
     std::unique_ptr<TFrameEncoder> encoder(new TFrameEncoder());
     encoder->pipe_ = fds[1];
     encoder->pid_ = pid;
+    encoder->folder_ = folder;
     encoder->frameBytes_ = static_cast<size_t>(settings.width) * static_cast<size_t>(settings.height) * 3;
     return encoder;
 }
@@ -168,6 +244,10 @@ bool TFrameEncoder::Finish()
     while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
     }
     pid_ = -1;
+    if (folder_ >= 0) {
+        ::close(folder_);
+        folder_ = -1;
+    }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 

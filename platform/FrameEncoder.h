@@ -31,6 +31,11 @@ public:
 
     // True when path names a video file rather than a folder of pictures.
     [[nodiscard]] static bool IsVideoPath(const std::string& path);
+    // Why path cannot be a capture target (an extension that is no video
+    // container we write, on a path that is no folder yet), or empty.
+    [[nodiscard]] static std::string PathProblem(const std::string& path);
+    // Why ffmpeg would refuse pictures of this size, or empty.
+    [[nodiscard]] static std::string SizeProblem(int width, int height);
     // The ffmpeg arguments for the settings (without the program name).
     [[nodiscard]] static std::vector<std::string> Arguments(const TEncoderSettings& settings);
 
@@ -42,7 +47,13 @@ public:
 private:
     TFrameEncoder() = default;
 
+    // A folder of pictures is locked for the capture (released at exit,
+    // however the process ends), so two captures cannot mix their frames.
+    [[nodiscard]] static bool LockFolder(const std::string& path, int& fd, std::string& error);
+    [[nodiscard]] static bool PrepareTarget(const TEncoderSettings& settings, int& folderFd, std::string& error);
+
     int pipe_ = -1;
     int pid_ = -1;
+    int folder_ = -1;
     size_t frameBytes_ = 0;
 };

@@ -94,7 +94,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadInputCase{"FromAfterTo", S, {"--capture", "out.mp4", "--from", "3", "--to", "1"}, 2,
                      "--from lies after --to"},
         BadInputCase{"FractionalFps", S, {"--capture", "out", "--fps", "29.97"}, 2,
-                     "--fps wants a whole number from 1 to 1000, not 29.97"}),
+                     "--fps wants a whole number from 1 to 1000, not 29.97"},
+        BadInputCase{"CaptureToAnUnknownContainer", S, {"--capture", "x.avi"}, 2,
+                     "x.avi is neither a video (.mp4, .mkv, .webm) nor a folder name without an extension"},
+        BadInputCase{"SizeBeyondFfmpeg", S, {"--capture", "out", "--size", "16384x16384"}, 2,
+                     "beyond what ffmpeg takes"},
+        // Refused before the first frame, not after seconds of rendering.
+        BadInputCase{"ScriptSizeBeyondFfmpeg", "RESOLUTIONX 16384\nRESOLUTIONY 16384\nINIT\n", Capture, 1,
+                     "Cannot capture"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Interrupt, RealTimeRunEndsOnSigtermWith143)

@@ -8,7 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 // A demotrack of 8 tracks with one event of value 1 on track 4 at row 8,
@@ -119,5 +122,74 @@ TEST(Capture, InterruptedVideoIsStillPlayable)
     const std::string streams = ProbeStreams(dir + "/long.mp4");
     EXPECT_EQ(streams.rfind("video,", 0), 0u) << streams;
     EXPECT_GT(std::atof(streams.substr(6).c_str()), 0.5) << streams;
+}
+}  // namespace
+
+namespace {
+constexpr const char* SmallDemo = "RESOLUTIONX 160\nRESOLUTIONY 120\nINIT\nTRACKER demo.trk\nBPM 120\n"
+                                  "LOAD plaincolor 0\nE 200\nBAR all\nLENGTH 1\nEFFECT 0\n";
+
+struct VideoCase {
+    const char* name;
+    std::vector<std::string> args;
+    const char* video;  // relative to the run's folder
+};
+
+void PrintTo(const VideoCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CaptureVideo : public testing::TestWithParam<VideoCase> {};
+
+TEST_P(CaptureVideo, GivesAPlayableVideo)
+{
+    const VideoCase& c = GetParam();
+    const std::string dir = MakeTempDir(c.name);
+    WriteZeroDemotrack(dir + "/demo.trk", 8, 100);
+    WriteTextFile(dir + "/velmorak.qvn", SmallDemo);
+    const TProgramResult result = RunQuorvane(c.args, dir);
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    const std::string streams = ProbeStreams(dir + "/" + c.video);
+    EXPECT_EQ(streams.rfind("video,", 0), 0u) << streams;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, CaptureVideo,
+    testing::Values(VideoCase{"IntoFoldersNotYetMade", {"--capture", "a/b/demo.mp4", "--to", "0.2"}, "a/b/demo.mp4"},
+                    VideoCase{"OddSize", {"--capture", "odd.mp4", "--size", "161x121", "--to", "0.2"}, "odd.mp4"},
+                    VideoCase{"OddSizeWebm", {"--capture", "odd.webm", "--size", "75x33", "--to", "0.2"},
+                              "odd.webm"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Capture, FolderHoldingFramesOfAnEarlierRunIsRefused)
+{
+    const std::string dir = MakeTempDir("capture-stale");
+    WriteZeroDemotrack(dir + "/demo.trk", 8, 100);
+    WriteTextFile(dir + "/velmorak.qvn", SmallDemo);
+    std::filesystem::create_directories(dir + "/out");
+    WriteTextFile(dir + "/out/frame-000007.png", "stale");
+    const TProgramResult result = RunQuorvane({"--capture", "out", "--to", "1"}, dir);
+    EXPECT_EQ(result.exitStatus, 1) << result.err;
+    EXPECT_NE(result.err.find("already holds frames of an earlier capture (frame-000007.png)"), std::string::npos)
+        << result.err;
+    EXPECT_FALSE(std::filesystem::exists(dir + "/out/frame-000000.png"));
+}
+
+TEST(Capture, FolderAnotherCaptureWritesIntoIsRefused)
+{
+    const std::string dir = MakeTempDir("capture-locked");
+    WriteZeroDemotrack(dir + "/demo.trk", 8, 100);
+    WriteTextFile(dir + "/velmorak.qvn", SmallDemo);
+    std::filesystem::create_directories(dir + "/out");
+    // This test holds the folder as a running capture does.
+    const int folder = ::open((dir + "/out").c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(folder, 0);
+    ASSERT_EQ(::flock(folder, LOCK_EX | LOCK_NB), 0);
+    const TProgramResult result = RunQuorvane({"--capture", "out", "--to", "1"}, dir);
+    ::close(folder);
+    EXPECT_EQ(result.exitStatus, 1) << result.err;
+    EXPECT_NE(result.err.find("another capture is writing into"), std::string::npos) << result.err;
+    EXPECT_TRUE(std::filesystem::is_empty(dir + "/out"));
 }
 }  // namespace
