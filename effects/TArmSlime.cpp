@@ -18,8 +18,10 @@ constexpr int FlareCount = 501;
 // Bend and orbit steps a second: the look of a live run at 60 frames a
 // second, whatever the frame rate.
 constexpr float StepsPerSecond = 60.0f;
-// A frame catches up at most this far (a whole entry of the production).
-constexpr int64_t MaxStepsPerFrame = 30 * 60;
+// A frame runs a second's worth at most; the first catches up from the
+// entry's start as far as a whole entry of the production.
+constexpr int64_t MaxStepsPerFrame = 60;
+constexpr int64_t MaxStepsFirstFrame = 30 * 60;
 
 // Difference of two successive draws, scaled.
 float DrawSpread(TRandomSequence& random, float scale)
@@ -47,7 +49,7 @@ void ArmCameraJump(TRandomSequence& random, Vec3& eye, Vec3& lookAt)
     lookAt = {lx, ly, lz};
 }
 
-TArmSlime::TArmSlime() : arm_(5, 0), clock_(StepsPerSecond, MaxStepsPerFrame)
+TArmSlime::TArmSlime() : arm_(5, 0), clock_(StepsPerSecond, MaxStepsPerFrame, MaxStepsFirstFrame)
 {
     arm_.LoadFromFile("arm.3ds");
     arm_.SelectMesh(0);

@@ -22,13 +22,15 @@ constexpr float kCellSize = 5.0f;
 // the rate sets how stiff the body looks: at this rate it holds the shape it
 // has in a live run at 60 frames a second or more.
 constexpr float kBodyStepsPerSecond = 60.0f;
-// A frame catches up at most this far (a whole entry of the production, run
-// from its start when a capture begins in its middle).
-constexpr int64_t kMaxBodyStepsPerFrame = 30 * 60;
+// A frame runs a second's worth at most (a capture at one frame a second
+// still runs every step); the first catches up from the entry's start as far
+// as a whole entry of the production, when a capture begins in its middle.
+constexpr int64_t kMaxBodyStepsPerFrame = 60;
+constexpr int64_t kMaxBodyStepsFirstFrame = 30 * 60;
 
 }  // namespace
 
-TRubberEffect::TRubberEffect() : bodyClock_(kBodyStepsPerSecond, kMaxBodyStepsPerFrame)
+TRubberEffect::TRubberEffect() : bodyClock_(kBodyStepsPerSecond, kMaxBodyStepsPerFrame, kMaxBodyStepsFirstFrame)
 {
     rubber_.LoadMesh("torus.3ds", 0);
     rubber_.CreateMasses(1.0f);
@@ -109,7 +111,8 @@ void TRubberEffect::DragPinnedMass(float t, float dt)
         return;
     }
     Vec3& pinned = rubber_.masses[0].position;
-    Vec3 dir = Sub(pinned, {50.0f * std::sin(1.9f * t), 40.0f * std::sin(2.21f * t) - 5.0f, 50.0f * std::sin(2.64f * t)});
+    const Vec3 goal{50.0f * std::sin(1.9f * t), 40.0f * std::sin(2.21f * t) - 5.0f, 50.0f * std::sin(2.64f * t)};
+    Vec3 dir = Sub(pinned, goal);
     if (!(Dot(dir, dir) > 0.0f)) {
         return;  // at the goal already: no direction, and no non-numbers in the body
     }
@@ -152,4 +155,6 @@ constexpr const char* RubberFiles[] = {"torus.3ds", "firkanta.3ds", "shader.jpg"
 
 const TEffectDescription RubberDescription = {
     "quorvane::rubber", "A soft rubber torus dragged through white fog, bouncing on a wavy floor.", {}, "",
-    RubberFiles, "The body moves in 60 steps a second of the entry's clock, the same at any frame rate, and keeps its state across bars."};
+    RubberFiles,
+    "The body moves in 60 steps a second of the entry's clock, the same at any frame rate, and keeps its state "
+    "across bars."};

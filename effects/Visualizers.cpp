@@ -132,7 +132,11 @@ const TEffectDescription Visualizer2Description = {
     "quorvane::visualize2", "A smaller spectrum bar graph with quicker peaks at the lower left.", {}, "",
     BarFiles, "Lays its 2D out for an 800 x 600 picture."};
 const TEffectDescription NoiseDescription = {
-    "quorvane::noise", "Film grain: a noise picture added at a random offset that changes 60 times a demo second.", {}, "", NoiseFiles,
+    "quorvane::noise",
+    "Film grain: a noise picture added at a random offset that changes 60 times a demo second.",
+    {},
+    "",
+    NoiseFiles,
     "Lays its 2D out for an 800 x 600 picture."};
 const TEffectDescription CornersDescription = {
     "quorvane::corners", "Four dark vignette corners.", {}, "input 0 enlarges the corners", CornerFiles,

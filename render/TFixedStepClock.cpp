@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-TFixedStepClock::TFixedStepClock(float stepsPerSecond, int64_t maxStepsPerFrame)
-    : rate_(stepsPerSecond), maxStepsPerFrame_(maxStepsPerFrame)
+TFixedStepClock::TFixedStepClock(float stepsPerSecond, int64_t maxStepsPerFrame, int64_t maxStepsFirstFrame)
+    : rate_(stepsPerSecond), maxStepsPerFrame_(maxStepsPerFrame), maxStepsFirstFrame_(maxStepsFirstFrame)
 {
 }
 
 TFixedStepClock::TDue TFixedStepClock::Advance(float entrySeconds)
 {
+    const int64_t limit = started_ ? maxStepsPerFrame_ : maxStepsFirstFrame_;
     if (!started_ || entrySeconds < lastSeconds_) {
         done_ = 0;
     }
@@ -21,7 +22,7 @@ TFixedStepClock::TDue TFixedStepClock::Advance(float entrySeconds)
     // Times that are not numbers or lie before the start have no steps due.
     const double scaled = static_cast<double>(entrySeconds) * static_cast<double>(rate_) + 1e-3;
     const int64_t due = scaled >= 1.0 ? static_cast<int64_t>(std::min(std::floor(scaled), 9.0e15)) : 0;
-    TDue steps{std::max(done_, due - maxStepsPerFrame_) + 1, due};
+    TDue steps{std::max(done_, due - limit) + 1, due};
     done_ = std::max(done_, due);
     return steps;
 }

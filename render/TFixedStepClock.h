@@ -5,15 +5,16 @@
 // falls at k / rate seconds after the entry's start, and each frame runs the
 // steps that fell due since the previous frame. When the entry restarts or
 // its time goes back (a new bar, a seek), counting starts again from the
-// entry's start; the first frame thus catches up from there, so a run begun
-// in the middle of an entry reaches the same steps as one that played it
-// from the start. A frame never runs more than a set number of steps: after
-// a longer jump the oldest are skipped. Pure arithmetic; no GL.
+// entry's start. The first frame catches up from the entry's start, so a run
+// begun in the middle of an entry reaches the steps of one that played it
+// from the start; later frames run a frame's worth at most (an entry run
+// twice a frame by two timeline entries, or a seek, costs no more than that)
+// and skip the oldest steps beyond it. Pure arithmetic; no GL.
 #include <cstdint>
 
 class TFixedStepClock {
 public:
-    TFixedStepClock(float stepsPerSecond, int64_t maxStepsPerFrame);
+    TFixedStepClock(float stepsPerSecond, int64_t maxStepsPerFrame, int64_t maxStepsFirstFrame);
 
     // Steps first .. last (inclusive; none when first > last) are due at
     // entrySeconds. Step k belongs to entry time SecondsOf(k).
@@ -29,6 +30,7 @@ public:
 private:
     float rate_;
     int64_t maxStepsPerFrame_;
+    int64_t maxStepsFirstFrame_;
     int64_t done_ = 0;
     float lastSeconds_ = 0.0f;
     bool started_ = false;
