@@ -441,6 +441,9 @@ void TSDemo::CmdIntParam()
 void TSDemo::CmdLoadMusic()
 {
     MusicLoaded = host_.LoadMusic(parser_.Token(1));
+    if (!MusicLoaded) {
+        Warn(currentLine_, "the music " + parser_.Token(1) + " did not open: the demo runs on its timer, without sound");
+    }
 }
 
 void TSDemo::CmdBar()

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <span>
@@ -163,7 +164,11 @@ bool InitAudio()
     if (Output.device != 0) {
         return true;
     }
-    if (!(!WantsDummyDriver() && OpenOutput(nullptr)) && !OpenOutput("dummy")) {
+    if (!WantsDummyDriver() && !OpenOutput(nullptr)) {
+        // The demo still plays, in time, on the dummy driver: say why it is silent.
+        std::fprintf(stderr, "quorvane: no sound device (%s): playing without sound\n", SDL_GetError());
+    }
+    if (Output.device == 0 && !OpenOutput("dummy")) {
         return false;
     }
     // Handlers run before the destructors of statics built earlier: build

@@ -96,6 +96,16 @@ TEST_F(ScriptWithoutWarnings, WarningsLeaveTheScriptsMeaningAlone)
     EXPECT_EQ(demo.Bars[0].length, clean.Bars[0].length);
 }
 
+TEST_F(ScriptWithoutWarnings, MusicThatDoesNotOpenIsNoticedAtItsLine)
+{
+    host.musicOpens = false;
+    demo.ExecuteScriptText(Header() + "LOADMUSIC song.ogg\n");
+    ASSERT_EQ(demo.Warnings().size(), 1u);
+    EXPECT_EQ(demo.Warnings()[0].line, 3);
+    EXPECT_EQ(demo.Warnings()[0].message, "the music song.ogg did not open: the demo runs on its timer, without sound");
+    EXPECT_FALSE(demo.MusicLoaded);
+}
+
 TEST(NearestKeyword, OnlyCloseWordsAreSuggested)
 {
     const std::vector<std::string_view> words = {"LENGTH", "LOAD", "MOUNT", "BAR"};
