@@ -48,8 +48,8 @@ int TPlatformHost::InterruptSignal()
 void TPlatformHost::Init(const TWindowRequest& request)
 {
     LoadGL();
-    const int width = options_.width > 0 ? options_.width : request.width;
-    const int height = options_.height > 0 ? options_.height : request.height;
+    // The layout stays the script's; --size only changes the picture it is
+    // scaled into.
     const bool fullScreen = request.fullScreen && !options_.Offline();
     if (!options_.capturePath.empty()) {
         // Before rendering anything that ffmpeg would then refuse.
@@ -58,7 +58,8 @@ void TPlatformHost::Init(const TWindowRequest& request)
         }
     }
     WindowInfo info;
-    if (!CreateDemoWindow(info, width, height, request.depth, request.title, fullScreen)) {
+    if (!CreateDemoWindow(info, request.width, request.height, request.depth, request.title, fullScreen,
+                          options_.width, options_.height)) {
         throw EDemoAbort("the window could not be created");
     }
     if (options_.Offline()) {
@@ -199,8 +200,8 @@ void TPlatformHost::StartEncoder()
     }
     TEncoderSettings settings;
     settings.path = options_.capturePath;
-    settings.width = CurrentWindow.width;
-    settings.height = CurrentWindow.height;
+    settings.width = DrawableWidth();
+    settings.height = DrawableHeight();
     settings.fps = options_.fps;
     if (music_ != 0) {
         settings.musicFile = musicFile_;
@@ -305,7 +306,8 @@ void TPlatformHost::CaptureFrame()
 {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, CurrentWindow.width, CurrentWindow.height, GL_RGB, GL_UNSIGNED_BYTE, pixels_.data());
+    ClearLetterboxBars();
+    glReadPixels(0, 0, DrawableWidth(), DrawableHeight(), GL_RGB, GL_UNSIGNED_BYTE, pixels_.data());
     if (!encoder_->WriteFrame(pixels_.data())) {
         encoderFailed_ = true;
     }

@@ -29,7 +29,7 @@ void CopyToTexture(int32_t texture, int n)
 {
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, n, n);
-    glViewport(0, 0, CurrentWindow.width, CurrentWindow.height);
+    UseLayoutViewport();
 }
 
 int MaxRenderTextureSide()

@@ -1,10 +1,13 @@
 #include "platform/Window.h"
 
+#include "platform/Letterbox.h"
 #include "platform/MessageBox.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <SDL2/SDL.h>
+
+#include <cstdio>
 
 WindowInfo CurrentWindow;
 
@@ -12,6 +15,8 @@ namespace {
 bool g_fullScreen = false;
 bool g_closeRequested = false;
 uint64_t g_swapCount = 0;
+
+void FitWindowDrawable();
 
 void ShowError(const char* text)
 {
@@ -31,8 +36,23 @@ void SetContextAttributes(int depth)
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
 }
 
-// Full screen at the requested mode where the display has it; the message and
-// a window where it refuses.
+// Full screen at the desktop's own mode, for a display that cannot switch;
+// the picture is letterboxed into it. The message and a window when even
+// that is refused.
+void EnterDesktopFullScreen(SDL_Window* window, int width, int height)
+{
+    if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        ShowError("Unable to switch to fullscreen!");
+        g_fullScreen = false;
+        return;
+    }
+    std::fprintf(stderr, "quorvane: the display cannot switch to %dx%d; full screen at the desktop's size, "
+                         "letterboxed\n", width, height);
+    SDL_ShowCursor(SDL_DISABLE);
+}
+
+// Full screen at the requested mode where the display has it; the desktop's
+// mode where it refuses.
 void EnterFullScreen(SDL_Window* window, int width, int height, int depth)
 {
     SDL_DisplayMode mode{};
@@ -44,8 +64,7 @@ void EnterFullScreen(SDL_Window* window, int width, int height, int depth)
     const bool haveMode = SDL_GetClosestDisplayMode(display < 0 ? 0 : display, &mode, &closest) != nullptr;
     if (!haveMode || SDL_SetWindowDisplayMode(window, &closest) != 0 ||
         SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) != 0) {
-        ShowError("Unable to switch to fullscreen!");
-        g_fullScreen = false;
+        EnterDesktopFullScreen(window, width, height);
         return;
     }
     SDL_ShowCursor(SDL_DISABLE);
@@ -76,8 +95,21 @@ void HandleWindowMessage(const SDL_Event& event)
         (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
         g_closeRequested = true;
     } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-        ResizeViewport(event.window.data1, event.window.data2);
+        FitWindowDrawable();
     }
+}
+
+// The window's drawable as it is now, which a full-screen switch or a
+// resize may have made another size than asked for.
+void FitWindowDrawable()
+{
+    int w = 0;
+    int h = 0;
+    SDL_GL_GetDrawableSize(CurrentWindow.window, &w, &h);
+    if (w <= 0 || h <= 0) {
+        SDL_GetWindowSize(CurrentWindow.window, &w, &h);
+    }
+    FitDrawable(w, h);
 }
 
 void SetInitialState()
@@ -98,7 +130,7 @@ void LoadGL()
 }
 
 bool CreateDemoWindow(WindowInfo& info, int width, int height, int depth, const std::string& title,
-                      bool fullScreen)
+                      bool fullScreen, int windowWidth, int windowHeight)
 {
     g_fullScreen = fullScreen;
     info = WindowInfo{};
@@ -111,8 +143,8 @@ bool CreateDemoWindow(WindowInfo& info, int width, int height, int depth, const 
         return false;
     }
     SetContextAttributes(depth);
-    const int w = width > 0 ? width : 1;
-    const int h = height > 0 ? height : 1;
+    const int w = windowWidth > 0 ? windowWidth : width > 0 ? width : 1;
+    const int h = windowHeight > 0 ? windowHeight : height > 0 ? height : 1;
     info.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                    SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
     if (!info.window) {
@@ -136,13 +168,14 @@ bool CreateDemoWindow(WindowInfo& info, int width, int height, int depth, const 
     SDL_ShowWindow(info.window);
     SDL_RaiseWindow(info.window);
     CurrentWindow = info;
-    ResizeViewport(width, height);
+    FitWindowDrawable();
     SetInitialState();
     return true;
 }
 
 void Present(const WindowInfo& info)
 {
+    ClearLetterboxBars();
     glFlush();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
@@ -180,9 +213,64 @@ void ResizeViewport(int width, int height)
     glLoadIdentity();
 }
 
+void FitDrawable(int drawableWidth, int drawableHeight)
+{
+    CurrentWindow.drawableWidth = drawableWidth;
+    CurrentWindow.drawableHeight = drawableHeight;
+    UseLayoutViewport();
+    SetFieldOfView(45.0f);
+}
+
+int DrawableWidth()
+{
+    return CurrentWindow.drawableWidth > 0 ? CurrentWindow.drawableWidth : CurrentWindow.width;
+}
+
+int DrawableHeight()
+{
+    return CurrentWindow.drawableHeight > 0 ? CurrentWindow.drawableHeight : CurrentWindow.height;
+}
+
+void UseLayoutViewport()
+{
+    const TViewRect rect = LetterboxRect(CurrentWindow.width, CurrentWindow.height, DrawableWidth(), DrawableHeight());
+    glViewport(rect.x, rect.y, rect.width, rect.height);
+}
+
+void ClearLetterboxBars()
+{
+    const TViewRect rect = LetterboxRect(CurrentWindow.width, CurrentWindow.height, DrawableWidth(), DrawableHeight());
+    if (rect == TViewRect{0, 0, DrawableWidth(), DrawableHeight()}) {
+        return;
+    }
+    GLfloat clear[4] = {};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    glEnable(GL_SCISSOR_TEST);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    // The two bars: left and right of a narrower picture, below and above a flatter one.
+    const bool sideBars = rect.x > 0;
+    const int farStart = sideBars ? rect.x + rect.width : rect.y + rect.height;
+    if (sideBars) {
+        glScissor(0, 0, rect.x, DrawableHeight());
+        glClear(GL_COLOR_BUFFER_BIT);
+        glScissor(farStart, 0, DrawableWidth() - farStart, DrawableHeight());
+    } else {
+        glScissor(0, 0, DrawableWidth(), rect.y);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glScissor(0, farStart, DrawableWidth(), DrawableHeight() - farStart);
+    }
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(clear[0], clear[1], clear[2], clear[3]);
+    if (!scissor) {
+        glDisable(GL_SCISSOR_TEST);
+    }
+}
+
 void RestoreInitialGLState()
 {
-    ResizeViewport(CurrentWindow.width, CurrentWindow.height);
+    UseLayoutViewport();
+    SetFieldOfView(45.0f);
     SetInitialState();
 }
 

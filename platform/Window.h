@@ -11,8 +11,12 @@ struct WindowInfo {
     SDL_Window* window = nullptr;
     void* context = nullptr;  // SDL_GLContext
     std::string title;
-    int width = 0;   // requested width in pixels
-    int height = 0;  // requested height in pixels
+    int width = 0;   // requested width in pixels: the layout's width
+    int height = 0;  // requested height in pixels: the layout's height
+    // The real frame buffer, which the layout is scaled into (letterboxed
+    // when the aspect differs); 0 means the same as width and height.
+    int drawableWidth = 0;
+    int drawableHeight = 0;
     int depth = 0;   // requested colour depth in bits per pixel
 };
 
@@ -29,8 +33,12 @@ void LoadGL();
 
 // Creates the window, the context and the initial GL state. On failure shows
 // the step's message (caption "Error") and returns false.
+// width x height is the layout; the window itself is windowWidth x
+// windowHeight when those are given (an offline picture size), and the
+// picture is scaled to whatever drawable the window ends up with.
 [[nodiscard]] bool CreateDemoWindow(WindowInfo& info, int width, int height, int depth,
-                                    const std::string& title, bool fullScreen);
+                                    const std::string& title, bool fullScreen, int windowWidth = 0,
+                                    int windowHeight = 0);
 
 // Ends a frame: flushes, handles at most one pending window message (quit,
 // close, size change, key) and swaps only when it handled none. Mouse,
@@ -47,6 +55,17 @@ void Present(const WindowInfo& info);
 void SetWindowTitle(const std::string& title);
 
 void ResizeViewport(int width, int height);
+// The drawable became drawableWidth x drawableHeight (a new window, a resize,
+// a full screen at another mode): the viewport becomes the layout's
+// letterboxed rectangle in it, the projection the layout's aspect.
+void FitDrawable(int drawableWidth, int drawableHeight);
+// The viewport of the whole picture, for code that narrowed it.
+void UseLayoutViewport();
+// Paints the bars beside a letterboxed picture black; nothing when the
+// picture fills the drawable. Called before a frame is shown or captured.
+void ClearLetterboxBars();
+[[nodiscard]] int DrawableWidth();
+[[nodiscard]] int DrawableHeight();
 // The GL state CreateDemoWindow leaves, with the viewport and projection of
 // CurrentWindow: edit mode starts a rebuilt demo from it.
 void RestoreInitialGLState();

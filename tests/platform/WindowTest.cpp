@@ -5,6 +5,8 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <cstdlib>
 #include <string>
 
@@ -71,6 +73,23 @@ TEST(WindowProjection, PerspectiveWithFarPlaneAndZeroHeightSafe)
     // Far plane 100000, near 1.
     EXPECT_NEAR(m[10], -(100000.0f + 1.0f) / (100000.0f - 1.0f), 1e-5f);
     ResizeViewport(800, 600);
+}
+
+TEST(WindowProjection, AnotherDrawableSizeLetterboxesTheLayout)
+{
+    ASSERT_NE(DemoWindow().context, nullptr);
+    FitDrawable(1000, 600);
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ((std::array<GLint, 4>{viewport[0], viewport[1], viewport[2], viewport[3]}),
+              (std::array<GLint, 4>{100, 0, 800, 600}));
+    GLfloat m[16] = {};
+    glGetFloatv(GL_PROJECTION_MATRIX, m);
+    EXPECT_NEAR(m[5] / m[0], 800.0f / 600.0f, 1e-4f);  // the layout's aspect, not the drawable's
+    FitDrawable(800, 600);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[0], 0);
+    EXPECT_EQ(viewport[2], 800);
 }
 
 // SDL hands some window events (those of a full-screen switch) to the poll
