@@ -50,6 +50,8 @@ void TPlatformHost::Init(const TWindowRequest& request)
     LoadGL();
     // The layout stays the script's; --size only changes the picture it is
     // scaled into.
+    const int width = options_.width > 0 ? options_.width : request.width;
+    const int height = options_.height > 0 ? options_.height : request.height;
     const bool fullScreen = request.fullScreen && !options_.Offline();
     if (!options_.capturePath.empty()) {
         // Before rendering anything that ffmpeg would then refuse.
@@ -145,10 +147,10 @@ void TPlatformHost::RefuseBeyondGLLimits() const
 {
     GLint viewport[2] = {0, 0};
     glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
-    if (CurrentWindow.width <= viewport[0] && CurrentWindow.height <= viewport[1]) {
+    if (DrawableWidth() <= viewport[0] && DrawableHeight() <= viewport[1]) {
         return;
     }
-    RefuseOfflineRun("A " + std::to_string(CurrentWindow.width) + "x" + std::to_string(CurrentWindow.height) +
+    RefuseOfflineRun("A " + std::to_string(DrawableWidth()) + "x" + std::to_string(DrawableHeight()) +
                      " picture is beyond what GL draws here (at most " + std::to_string(viewport[0]) + "x" +
                      std::to_string(viewport[1]) + ").");
 }
