@@ -116,7 +116,10 @@ void TEditSession::Frame()
     }
     DrawDemoFrame();
     if (host_.CloseRequested()) {
-        ended_ = true;
+        ended_ = !mayClose || mayClose();
+        if (!ended_) {
+            CancelCloseRequest();
+        }
     }
 }
 

@@ -80,6 +80,9 @@ public:
     // Called when a build made a new demo or a reload gave it a new tracker,
     // before its first frame (the editor hands it the unsaved edits).
     std::function<void(TSDemo&)> afterBuild;
+    // Asked when the window is to close; false keeps the session running
+    // (the editor's unsaved changes).
+    std::function<bool()> mayClose;
     bool showStatus = true;
 
 private:

@@ -22,6 +22,7 @@ TEditorOverlay::TEditorOverlay(TEditSession& session, std::string scriptName)
     session_.afterBuild = [this](TSDemo& demo) { Built(demo); };
     session_.AddKeyHandler([this](const TKeyPress& press) { return Key(press); });
     session_.AddOverlay([this] { Draw(); });
+    session_.mayClose = [this] { return QuitAllowed(); };
     session_.Host().entryTimed = [this](size_t entry, double seconds) {
         editor_.Timing().Add(entry, WallSeconds(), seconds);
     };

@@ -200,6 +200,11 @@ bool CloseRequested()
     return g_closeRequested;
 }
 
+void CancelCloseRequest()
+{
+    g_closeRequested = false;
+}
+
 void ResizeViewport(int width, int height)
 {
     if (height == 0) {

@@ -50,6 +50,8 @@ void Present(const WindowInfo& info);
 
 // True once the user asked to close the window.
 [[nodiscard]] bool CloseRequested();
+// Forgets the request (the user chose to keep the window after all).
+void CancelCloseRequest();
 
 // Changes the window's title (CurrentWindow keeps the one INIT gave it).
 void SetWindowTitle(const std::string& title);

@@ -117,9 +117,17 @@ TEST_F(EditorInSession, AnEditPlaysAtOnceOutlivesASeekAndSavesWithABackup)
     session.Frame();
     EXPECT_EQ(session.Demo()->Tracker->ByteAt(1, 8), 0x7f);
 
-    Press(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);  // headless: nobody to ask, so no quit
+    // Headless, nobody can be asked: neither Escape nor a close loses the edit.
+    Press(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
     session.Frame();
     EXPECT_FALSE(session.Ended());
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    session.Frame();
+    session.Frame();  // a frame handles one window message
+    EXPECT_FALSE(session.Ended());
+    EXPECT_FALSE(CloseRequested());
 
     Press(SDL_SCANCODE_S, SDLK_s, KMOD_LCTRL);
     session.Frame();
