@@ -200,6 +200,17 @@ void TEditorPanels::DrawTimelineEntries(TEditor& editor, float rowHeight)
                       &clip);
     }
     ImGui::Dummy({view.Width(), static_cast<float>(entries.size()) * rowHeight});
+    // While playing, the entries that run stay in view.
+    for (size_t i = 0; editor.Play().playing && i < entries.size(); ++i) {
+        if (timeline.RunningAt(i, row)) {
+            const float y = static_cast<float>(i) * rowHeight;
+            const float top = ImGui::GetScrollY();
+            if (y < top || y + rowHeight > top + ImGui::GetWindowHeight()) {
+                ImGui::SetScrollY(y);
+            }
+            break;
+        }
+    }
     ImGui::EndChild();
 }
 

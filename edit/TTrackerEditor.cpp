@@ -41,6 +41,12 @@ bool TTrackerEditor::HandleKey(const TEditKey& key, const TPlayState& play)
     if (key.control) {
         return HandleControl(key);
     }
+    // While playing the cursor row is the playhead's: the row keys seek.
+    const bool rowKey = key.code == EditKeys::Up || key.code == EditKeys::Down || key.code == EditKeys::PageUp ||
+                        key.code == EditKeys::PageDown || key.code == EditKeys::Home || key.code == EditKeys::End;
+    if (play.playing && rowKey) {
+        return false;
+    }
     if (HandleMove(key)) {
         pending_.reset();
         return true;

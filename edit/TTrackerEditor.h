@@ -24,7 +24,9 @@ public:
 
     explicit TTrackerEditor(TDemotrackDoc& doc) : doc_(doc) {}
 
-    // Handles a key; true when it was the editor's (the transport keeps the rest).
+    // Handles a key; true when it was the editor's (the transport keeps the
+    // rest, and while playing also the row keys: Up, Down, Page Up/Down,
+    // Home, End).
     bool HandleKey(const TEditKey& key, const TPlayState& play);
     // While playing, the cursor row follows the playhead.
     void FollowPlayhead(const TPlayState& play);

@@ -130,7 +130,9 @@ TEST(TrackerRecord, KeysOneToEightTapWhilePlayingAndAreDigitsOtherwise)
     EXPECT_EQ(editor.LastRecordedRow(), 8);
     editor.HandleKey(Char('9'), playing);  // not a record key: a digit
     EXPECT_EQ(editor.PendingDigit(), 9);
-    editor.HandleKey(Key(EditKeys::Up), playing);
+    EXPECT_FALSE(editor.HandleKey(Key(EditKeys::Up), playing));  // the transport's while playing
+    EXPECT_TRUE(editor.HandleKey(Key(EditKeys::Right), playing));
+    EXPECT_FALSE(editor.PendingDigit());
     // Stopped, the same key starts a hexadecimal value.
     editor.HandleKey(Char('4'), Stopped);
     EXPECT_EQ(editor.PendingDigit(), 4);
