@@ -3,10 +3,16 @@
 #include "assets/File3DS.h"
 #include "assets/ImageDecoders.h"
 #include "demo/TSDemo.h"
+#include "edit/TEditSession.h"
+#include "edit/TEditorOverlay.h"
 #include "platform/FileBytes.h"
+#include "platform/PlatformOptions.h"
+#include "platform/Window.h"
 #include "support/FakeHost.h"
 #include "support/RunProgram.h"
 
+#include <GL/gl.h>
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
@@ -306,3 +312,47 @@ TEST(ProductionScript, LogoShakesByPixelsOnTheKick)
     EXPECT_EQ(logos, 1);
 }
 }  // namespace
+
+// The editor's panels over the sample production as edit mode shows them:
+// they draw over its picture, and hidden (Tab) they leave its own picture.
+TEST(ProductionScript, EditorPanelsDrawOverItAndHideToItsOwnPicture)
+{
+    const fs::path dir = fs::path(MakeTempDir("production-editor"));
+    fs::create_directory_symlink(GeneratedDir(), dir / "data");
+    fs::copy_file(fs::path(QV_SOURCE_DIR) / "production" / "velmorak.qvn", dir / "velmorak.qvn");
+    PlatformOptions().headless = true;
+    const fs::path previous = fs::current_path();
+    fs::current_path(dir);
+    std::vector<uint8_t> demo;
+    std::vector<uint8_t> shown;
+    const auto picture = [] {
+        std::vector<uint8_t> rgba(static_cast<size_t>(CurrentWindow.width) * CurrentWindow.height * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, CurrentWindow.width, CurrentWindow.height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        return rgba;
+    };
+    {
+        TEditSession session("velmorak.qvn");
+        const TEditorOverlay panels(session, "velmorak.qvn");
+        session.showStatus = false;
+        session.afterDemoFrame = [&] { demo = picture(); };
+        session.AddOverlay([&] { shown = picture(); });  // after the panels
+        session.Start();
+        ASSERT_NE(session.Demo(), nullptr) << session.Error();
+        session.Frame();
+        ASSERT_EQ(demo.size(), shown.size());
+        size_t changed = 0;
+        for (size_t i = 0; i < demo.size(); i += 4) {
+            changed += demo[i] != shown[i] || demo[i + 1] != shown[i + 1] || demo[i + 2] != shown[i + 2] ? 1 : 0;
+        }
+        EXPECT_GT(changed, demo.size() / 4 / 4) << "the panels cover a good part of the picture";
+        SDL_Event tab{};
+        tab.type = SDL_KEYDOWN;
+        tab.key.keysym.scancode = SDL_SCANCODE_TAB;
+        tab.key.keysym.sym = SDLK_TAB;
+        SDL_PushEvent(&tab);
+        session.Frame();
+        EXPECT_EQ(demo, shown);
+    }
+    fs::current_path(previous);
+}
