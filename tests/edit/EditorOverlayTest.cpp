@@ -74,6 +74,9 @@ protected:
                           "BAR all\nLENGTH 30\nEFFECT 0\nINPUT 3 1 1 250 0\n");
     }
 
+    // Events the session did not get to stay with this test.
+    void TearDown() override { SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); }
+
     std::string dir_;
     std::vector<std::byte> original_;
 };
@@ -124,8 +127,12 @@ TEST_F(EditorInSession, AnEditPlaysAtOnceOutlivesASeekAndSavesWithABackup)
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
+    // A frame handles one queued event: run until the quit has been handled.
+    for (int i = 0; i < 50 && SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0; ++i) {
+        session.Frame();
+    }
+    ASSERT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT), 0);
     session.Frame();
-    session.Frame();  // a frame handles one window message
     EXPECT_FALSE(session.Ended());
     EXPECT_FALSE(CloseRequested());
 
