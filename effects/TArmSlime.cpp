@@ -15,13 +15,13 @@ namespace {
 
 constexpr int ArmsPerFan = 60;
 constexpr int FlareCount = 501;
-// Bend and orbit steps a second: the look of a live run at 60 frames a
-// second, whatever the frame rate.
-constexpr float StepsPerSecond = 60.0f;
+// Bend and orbit steps a second: the look of a live run at 120 frames a
+// second (the rubber scene's rate), whatever the frame rate.
+constexpr float StepsPerSecond = 120.0f;
 // A frame runs a second's worth at most; the first catches up from the
 // entry's start as far as a whole entry of the production.
-constexpr int64_t MaxStepsPerFrame = 60;
-constexpr int64_t MaxStepsFirstFrame = 30 * 60;
+constexpr int64_t MaxStepsPerFrame = 120;
+constexpr int64_t MaxStepsFirstFrame = 30 * 120;
 
 // Difference of two successive draws, scaled.
 float DrawSpread(TRandomSequence& random, float scale)
@@ -143,4 +143,4 @@ constexpr const char* ArmSlimeFiles[] = {"arm.3ds", "shader-black.jpg", "bluefla
 const TEffectDescription ArmSlimeDescription = {
     "quorvane::armslime", "A flower of 120 bending arms under a wavy band of blue flares.", {},
     "demotrack track 0 rising moves the camera", ArmSlimeFiles,
-    "The arm bends and the camera orbits in 60 steps a second of the entry's clock, the same at any frame rate."};
+    "The arm bends and the camera orbits in 120 steps a second of the entry's clock, the same at any frame rate."};

@@ -19,14 +19,15 @@ namespace {
 
 constexpr float kCellSize = 5.0f;
 // The body's steps a second. A step's damping and spring pull are fixed, so
-// the rate sets how stiff the body looks: at this rate it holds the shape it
-// has in a live run at 60 frames a second or more.
-constexpr float kBodyStepsPerSecond = 60.0f;
+// the rate sets how stiff the body looks: the look of a live run at 120
+// frames a second, where the torus keeps its round shape; at 60 it already
+// stretches into a sausage, at 30 it trails a long strand.
+constexpr float kBodyStepsPerSecond = 120.0f;
 // A frame runs a second's worth at most (a capture at one frame a second
 // still runs every step); the first catches up from the entry's start as far
 // as a whole entry of the production, when a capture begins in its middle.
-constexpr int64_t kMaxBodyStepsPerFrame = 60;
-constexpr int64_t kMaxBodyStepsFirstFrame = 30 * 60;
+constexpr int64_t kMaxBodyStepsPerFrame = 120;
+constexpr int64_t kMaxBodyStepsFirstFrame = 30 * 120;
 
 }  // namespace
 
@@ -156,5 +157,5 @@ constexpr const char* RubberFiles[] = {"torus.3ds", "firkanta.3ds", "shader.jpg"
 const TEffectDescription RubberDescription = {
     "quorvane::rubber", "A soft rubber torus dragged through white fog, bouncing on a wavy floor.", {}, "",
     RubberFiles,
-    "The body moves in 60 steps a second of the entry's clock, the same at any frame rate, and keeps its state "
+    "The body moves in 120 steps a second of the entry's clock, the same at any frame rate, and keeps its state "
     "across bars."};

@@ -266,17 +266,18 @@ TEST_F(CelScenes, RubberWithAPausedClockHoldsStill)
 }
 
 // The pin chases its wandering goal at 80 units a second across and 70 up
-// and down, in sixtieths of a second whatever the frame rate.
+// and down, in steps of a 120th of a second whatever the frame rate.
 TEST_F(CelScenes, RubberDragsItsPinAtItsSpeed)
 {
+    constexpr float kStep = 1.0f / 120.0f;
     TRubberEffect effect;
     for (int frame = 1; frame <= 30; ++frame) {
         const Vec3 before = effect.Body().masses[0].position;
-        BarTime = static_cast<float>(frame) / 60.0f;
+        BarTime = static_cast<float>(frame) * kStep;
         effect.Render({});
         const float moved = Distance(effect.Body().masses[0].position, before);
-        ASSERT_GE(moved, 70.0f / 60.0f - 1e-4f) << "frame " << frame;
-        ASSERT_LE(moved, 80.0f / 60.0f + 1e-4f) << "frame " << frame;
+        ASSERT_GE(moved, 70.0f * kStep - 1e-4f) << "frame " << frame;
+        ASSERT_LE(moved, 80.0f * kStep + 1e-4f) << "frame " << frame;
     }
 }
 
