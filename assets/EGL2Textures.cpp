@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <vector>
 
 namespace {
 
@@ -72,8 +73,20 @@ GLuint CreateTexture(uint16_t width, uint16_t height, GLenum format, const uint8
     // RGB pictures whose width is not a multiple of 4.
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const bool rgba = format == GL_RGBA;
+    const size_t bytes = size_t{width} * height * (rgba ? 4u : 3u);
+    const bool powerOfTwo = (width & (width - 1)) == 0 && (height & (height - 1)) == 0;
+    if (powerOfTwo || bytes == 0) {
+        gluBuild2DMipmaps(GL_TEXTURE_2D, rgba ? GL_RGBA : 3, width, height, rgba ? GL_RGBA : GL_RGB,
+                          GL_UNSIGNED_BYTE, pixels);
+        return id;
+    }
+    // GLU's scaling to a power of two reads a little past the last row (seen
+    // with valgrind): give it a zeroed row more, so the picture cannot depend
+    // on whatever lies behind the buffer.
+    std::vector<uint8_t> padded(bytes + size_t{width} * 4u, 0);
+    std::copy_n(pixels, bytes, padded.begin());
     gluBuild2DMipmaps(GL_TEXTURE_2D, rgba ? GL_RGBA : 3, width, height, rgba ? GL_RGBA : GL_RGB,
-                      GL_UNSIGNED_BYTE, pixels);
+                      GL_UNSIGNED_BYTE, padded.data());
     return id;
 }
 

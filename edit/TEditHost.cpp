@@ -2,6 +2,7 @@
 
 #include "assets/EGL2Materials.h"
 #include "platform/FileBytes.h"
+#include "platform/Overlay2D.h"
 #include "platform/Window.h"
 
 #include <GL/gl.h>
@@ -28,11 +29,19 @@ TEditHost::TEditHost() : TPlatformHost(TRunOptions{})
 
 void TEditHost::DrawLoading()
 {
-    // A rebuild happens while the demo plays: no loading screen over it.
     if (!loadingShown_) {
         loadingShown_ = true;
         TPlatformHost::DrawLoading();
+        return;
     }
+    // A rebuild happens while the demo plays: the picture is drawn once and
+    // never shown, for the GL state it leaves, which a fresh run's effects
+    // find after their loading screen.
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    BeginOverlay();
+    DrawTexture(LoadingTexture, 144.0f, 44.0f, 512.0f, 512.0f);
+    EndOverlay();
 }
 
 bool TEditHost::LoadMusic(const std::string& fileName)
@@ -60,7 +69,38 @@ void TEditHost::StartUp(bool /*music*/, float startTime, float speed, float expe
     if (!startedUp_) {
         startedUp_ = true;
         TPlatformHost::StartUp(false, startTime, speed, expectedEnd);
+        SaveStartState();
+        return;
     }
+    RestoreStartState();
+}
+
+void TEditHost::SaveStartState()
+{
+    // The first build started as any run does: what it leaves is what the
+    // first frame of a run finds. One level of the attribute stacks keeps it.
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+    glGetIntegerv(GL_MATRIX_MODE, &startMatrixMode_);
+    glGetFloatv(GL_PROJECTION_MATRIX, startProjection_.data());
+    glGetFloatv(GL_MODELVIEW_MATRIX, startModelView_.data());
+    startStateSaved_ = true;
+}
+
+void TEditHost::RestoreStartState()
+{
+    if (!startStateSaved_) {
+        return;
+    }
+    glPopClientAttrib();
+    glPopAttrib();
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixf(startProjection_.data());
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixf(startModelView_.data());
+    glMatrixMode(static_cast<GLenum>(startMatrixMode_));
 }
 
 void TEditHost::UpdateSpectrum()

@@ -9,6 +9,7 @@
 #include "demo/TPlatformHost.h"
 #include "platform/Music.h"
 
+#include <array>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -54,6 +55,15 @@ private:
         long long size = 0;
     };
 
+    // The GL state at the end of the first build: every later build ends
+    // in it, so its first frame starts as a fresh run's does.
+    void SaveStartState();
+    void RestoreStartState();
+
+    bool startStateSaved_ = false;
+    int startMatrixMode_ = 0;
+    std::array<float, 16> startProjection_{};
+    std::array<float, 16> startModelView_{};
     bool loadingShown_ = false;
     bool startedUp_ = false;
     float elapsed_ = 0.0f;

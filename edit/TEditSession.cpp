@@ -322,7 +322,8 @@ bool TEditSession::ReloadDemotrack()
     }
     tracker->bpm = demo_->Tracker->bpm;
     tracker->reportError = demo_->Tracker->reportError;
-    demo_->Tracker = std::move(tracker);
+    // Into the same object: panels that edit the live tracker keep it.
+    *demo_->Tracker = std::move(*tracker);
     transport_.SetRange(demo_->StartTime, demo_->ExpectedEnd());
     if (afterBuild) {
         afterBuild(*demo_);

@@ -357,10 +357,12 @@ TEST_P(EditReload, DemotrackTakesEffectAtOnce)
     TEditSession session("velmorak.qvn");
     session.Start();
     ASSERT_EQ(session.Demo()->Tracker->ByteAt(0, 4), 1);
+    const TDemoTracker* const live = session.Demo()->Tracker.get();
     SaveFile(dir_ + "/demo.trk", [](const std::string& path) { WriteBeatDemotrack(path, 7); });
     ASSERT_TRUE(FramesUntil(session, [&] { return session.Demo()->Tracker->ByteAt(0, 4) == 7; }));
     EXPECT_EQ(session.Builds(), 1);
     EXPECT_EQ(session.Demo()->Tracker->bpm, 120.0f);
+    EXPECT_EQ(session.Demo()->Tracker.get(), live) << "editors hold the live tracker";
 }
 
 INSTANTIATE_TEST_SUITE_P(Saves, EditReload,
