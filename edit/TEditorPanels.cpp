@@ -12,7 +12,7 @@ namespace {
 constexpr ImGuiWindowFlags PanelFlags =
     ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav |
-    ImGuiWindowFlags_NoBackground;
+    ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoTitleBar;
 constexpr ImU32 PanelBackground = IM_COL32(15, 15, 18, 200);
 // The panels leave most of the picture to the demo; Mesa's software
 // rasteriser also pays for every pixel they cover.
@@ -41,14 +41,15 @@ constexpr ImU32 CurveColour = IM_COL32(120, 230, 160, 255);
 constexpr ImU32 ErrorText = IM_COL32(255, 110, 100, 255);
 constexpr ImU32 WarningText = IM_COL32(255, 210, 90, 255);
 
-// The background below the title bar, drawn without the font texture.
+// The background, drawn without the font texture. The panels have no title
+// bars: each names itself in its first line, which costs fewer pixels.
 void PanelBackdrop()
 {
     ImDrawList* draw = ImGui::GetWindowDrawList();
     const ImVec2 pos = ImGui::GetWindowPos();
     const ImVec2 size = ImGui::GetWindowSize();
     draw->AddCallback(TImGuiLayer::UntexturedBegin, nullptr);
-    draw->AddRectFilled({pos.x, pos.y + ImGui::GetFrameHeight()}, {pos.x + size.x, pos.y + size.y}, PanelBackground);
+    draw->AddRectFilled(pos, {pos.x + size.x, pos.y + size.y}, PanelBackground);
     draw->AddCallback(TImGuiLayer::UntexturedEnd, nullptr);
 }
 
@@ -78,9 +79,7 @@ void TEditorPanels::Draw(TEditor& editor, int width, int height)
     BeginPanel("Timeline", {0.0f, 0.0f}, {w, top});
     DrawTimeline(editor);
     ImGui::End();
-    char title[96];
-    std::snprintf(title, sizeof title, "Demotrack%s###tracker", editor.Modified() ? " (unsaved)" : "");
-    BeginPanel(title, {0.0f, top}, {std::floor(w * TrackerShare), below});
+    BeginPanel("Demotrack", {0.0f, top}, {std::floor(w * TrackerShare), below});
     DrawTracker(editor);
     ImGui::End();
     const float scriptWidth = std::floor(w * ScriptShare);
@@ -88,6 +87,7 @@ void TEditorPanels::Draw(TEditor& editor, int width, int height)
     ImGui::SetNextWindowSizeConstraints({scriptWidth, 0.0f}, {scriptWidth, below});
     ImGui::Begin("Script", nullptr, PanelFlags | ImGuiWindowFlags_AlwaysAutoResize);
     PanelBackdrop();
+    ImGui::TextUnformatted("Script");
     DrawScriptPanel(editor);
     ImGui::End();
 }
@@ -218,9 +218,8 @@ void TEditorPanels::DrawTracker(TEditor& editor)
 {
     TTrackerEditor& tracker = editor.Tracker();
     const TDemotrackDoc& doc = editor.Doc();
-    ImGui::Text("row %d  track %d%s", tracker.CursorRow(), tracker.CursorTrack(),
-                tracker.Recording() ? "  REC (keys 1-8)" : "");
-    ImGui::SameLine();
+    ImGui::Text("Demotrack%s  row %d  track %d%s", editor.Modified() ? " (unsaved)" : "", tracker.CursorRow(),
+                tracker.CursorTrack(), tracker.Recording() ? "  REC (keys 1-8)" : "");
     if (ImGui::SmallButton("+track")) {
         editor.HandleKey({0, 't', false, true}, editor.Play());
     }
@@ -228,9 +227,8 @@ void TEditorPanels::DrawTracker(TEditor& editor)
     if (ImGui::SmallButton("+pattern")) {
         editor.HandleKey({0, 'p', false, true}, editor.Play());
     }
-    if (!editor.StatusLine().empty()) {
-        ImGui::TextUnformatted(editor.StatusLine().c_str());
-    }
+    ImGui::SameLine();
+    ImGui::TextUnformatted(editor.StatusLine().c_str());
     const float charWidth = ImGui::CalcTextSize("0").x;
     const float columnWidth = std::max(charWidth * 8.0f, 52.0f);
     const float rowNumberWidth = charWidth * 6.0f;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 
 namespace {
 std::vector<std::byte> FileBytes(int32_t tracks, int32_t rows, const std::vector<uint8_t>& data,
@@ -171,6 +172,8 @@ struct TShiftCase {
     bool moves;
     std::vector<uint8_t> column0;  // track 0 afterwards
 };
+
+void PrintTo(const TShiftCase& c, std::ostream* os) { *os << c.name; }
 
 class DemotrackShift : public testing::TestWithParam<TShiftCase> {};
 

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 struct TNearestRowCase {
     const char* name;
     float seconds;
     float bpm;
     int32_t row;
 };
+
+void PrintTo(const TNearestRowCase& c, std::ostream* os) { *os << c.name; }
 
 class RecordQuantise : public testing::TestWithParam<TNearestRowCase> {};
 
