@@ -34,8 +34,9 @@ private:
 // "respawn" for what the walls do; S: how much input 0 swells the sprites.
 class TParticles : public TSEffect {
 public:
-    // Every particle is drawn and moved every frame: E is capped at MaxCount.
-    static constexpr int32_t MaxCount = 100000;
+    // Every particle is moved and drawn every frame: 10000 large sprites take
+    // about 0.1 s a frame on llvmpipe at 640 x 480, so E is capped there.
+    static constexpr int32_t MaxCount = 10000;
     [[nodiscard]] std::string IntFieldProblem(char field, int32_t value) const override;
     void Load() override;
     void Render(const TInputArray& inputs) override;

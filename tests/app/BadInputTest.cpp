@@ -76,10 +76,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadInputCase{"HugeRenderViewport", S + "LOAD quorvane::prtt 1\nE 2147483647\n", Capture, 1,
                      "E 2147483647 is outside 0 to "},
         BadInputCase{"HugeParticleCount", S + "LOAD particles 1\nE 100000000\n", Capture, 1,
-                     "E 100000000 is outside 0 to 100000 particles"},
+                     "E 100000000 is outside 0 to 10000 particles"},
         BadInputCase{"PixelizeOfAHugeSource",
-                     S + "LOAD particles 1\nE 50000\nLOAD quorvane::pixelize 2 1\n", Capture, 1,
-                     "has E 50000, beyond the largest grid"},
+                     S + "LOAD particles 1\nE 5000\nLOAD quorvane::pixelize 2 1\n", Capture, 1,
+                     "has E 5000, beyond the largest grid"},
         // Errors carried past still end with a non-zero status.
         BadInputCase{"EffectNotInstalled", S + "ENDTIME 30\nBAR b\nLENGTH 1\nEFFECT 5\n", Headless, 1,
                      "Effect not installed: 5"},
