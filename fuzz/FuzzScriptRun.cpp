@@ -45,7 +45,8 @@ constexpr const char* Keywords[] = {
 };
 
 // Text arguments: file names the effects may ask for, and nonsense.
-constexpr const char* Words[] = {"", "none.jpg", "forceback", "respawn", "x.3ds", "/", ".", "a b", "$m"};
+constexpr const char* Words[] = {"",  "none.jpg", "forceback", "respawn",   "x.3ds", "/",
+                                 ".", "a b",      "$m",        "flare.jpg", "flower.3ds"};
 
 constexpr float FrameTimes[] = {0.0f, 0.1f, 0.5f, 1.0f, 4.0f, 30.0f, 1.0e6f, -1.0f, 1.0e38f, 0.25f};
 
@@ -119,7 +120,8 @@ private:
 };
 
 struct TFuzzWorld {
-    std::string home;
+    std::string home;       // where libFuzzer reads its corpus from
+    std::string dataFolder; // where each input runs
     std::string demotrack;  // absolute path of an 8-track, 64-row demotrack
     GLuint firstFreeTexture = 0;
 };
@@ -131,10 +133,12 @@ const TFuzzWorld& World()
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         SilenceMessageBoxes();
         TFuzzWorld w;
-        if (const char* data = std::getenv("QV_FUZZ_DATA"); data && chdir(data) != 0) {
+        w.home = std::filesystem::current_path().string();
+        const char* data = std::getenv("QV_FUZZ_DATA");
+        w.dataFolder = data ? data : w.home;
+        if (chdir(w.dataFolder.c_str()) != 0) {
             std::abort();  // a wrong folder would make a quiet, useless run
         }
-        w.home = std::filesystem::current_path().string();
         w.demotrack = (std::filesystem::temp_directory_path() / ("qv-fuzz-" + std::to_string(getpid()) + ".trk"))
                           .string();
         std::ofstream out(w.demotrack, std::ios::binary);
@@ -174,6 +178,9 @@ void DropTextures(GLuint firstFree)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const TFuzzWorld& world = World();
+    if (chdir(world.dataFolder.c_str()) != 0) {
+        return 0;
+    }
     TChoices choices(data, size);
     std::string script = "INIT\nTRACKER " + world.demotrack + "\nBPM 120\n";
     for (int line = 0; line < 48 && choices.More(); ++line) {
@@ -192,7 +199,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     });
     DropTextures(world.firstFreeTexture);
-    // DATADIR moves the working directory; every input starts from the same one.
+    // libFuzzer's relative corpus paths are read from where it started.
     if (chdir(world.home.c_str()) != 0) {
         return 0;
     }
