@@ -9,6 +9,7 @@
 #include "platform/FrameEncoder.h"
 #include "platform/MessageBox.h"
 #include "platform/PlatformOptions.h"
+#include "starter/TStarterProject.h"
 
 #include <SDL2/SDL.h>
 
@@ -44,6 +45,7 @@ constexpr const char* Usage =
     "  --effects           list the effects a script can LOAD\n"
     "  --effect NAME       the parameters, inputs and files of one effect\n"
     "  --effects-markdown  the whole effect reference as Markdown (docs/effects.md)\n"
+    "  --new DIR           write a small starter demo into the new folder DIR\n"
     "  --edit              live editing: a transport on the keyboard (Space,\n"
     "                      arrows, Page Up/Down, Home, [ ] \\, - =), and every\n"
     "                      file the demo reads is watched and reloaded when\n"
@@ -57,6 +59,7 @@ struct TOptions {
     // Reference printing instead of a demo: "list", "markdown" or "one".
     std::string reference;
     std::string effectName;
+    std::string newProject;  // --new: the folder to write a starter demo into
     bool edit = false;
     TRunOptions run;
     std::string error;
@@ -142,6 +145,12 @@ TOptions ParseOptions(int argc, char** argv)
             } else {
                 options.reference = "one";
                 options.effectName = argv[++i];
+            }
+        } else if (arg == "--new") {
+            if (i + 1 >= argc) {
+                options.error = arg + " wants the folder to make";
+            } else {
+                options.newProject = argv[++i];
             }
         } else if (arg == "--edit") {
             options.edit = true;
@@ -260,6 +269,18 @@ int PrintReference(const TOptions& options)
     }
     return 0;
 }
+
+int WriteStarterProject(const std::string& folder)
+{
+    std::string error;
+    if (!TStarterProject::Write(folder, error)) {
+        std::fprintf(stderr, "quorvane: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("Made a starter demo in %s. Play it with:\n    cd %s && quorvane %s\n", folder.c_str(),
+                folder.c_str(), TStarterProject::ScriptFile);
+    return 0;
+}
 }  // namespace
 
 int main(int argc, char** argv)
@@ -275,6 +296,9 @@ int main(int argc, char** argv)
     }
     if (!options.reference.empty()) {
         return PrintReference(options);
+    }
+    if (!options.newProject.empty()) {
+        return WriteStarterProject(options.newProject);
     }
     // Before SDL starts: it leaves handlers that are already set alone.
     std::signal(SIGINT, OnInterrupt);

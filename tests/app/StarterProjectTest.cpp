@@ -1,0 +1,52 @@
+#include "starter/TStarterProject.h"
+#include "support/RunProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+TEST(StarterProject, NewWritesADemoThatPlaysToItsEndWithoutAWord)
+{
+    const std::string parent = MakeTempDir("starter");
+    const TProgramResult made = RunQuorvane({"--new", "first"}, parent);
+    ASSERT_EQ(made.exitStatus, 0) << made.err;
+    EXPECT_NE(made.out.find("quorvane demo.qvn"), std::string::npos) << made.out;
+    const std::string dir = parent + "/first";
+    for (const char* file : {"demo.qvn", "music.wav", "beat.trk", "logo.png", "README.md"}) {
+        EXPECT_TRUE(std::filesystem::is_regular_file(dir + "/" + file)) << file;
+    }
+    // Offline and small, so the whole 16 seconds render quickly.
+    const TProgramResult played = RunQuorvane({"--capture", "out", "--fps", "2", "--size", "200x150", "demo.qvn"}, dir);
+    EXPECT_EQ(played.exitStatus, 0) << played.err;
+    // Only the progress bar: no warning, no notice.
+    EXPECT_EQ(played.err.find("warning"), std::string::npos) << played.err;
+    EXPECT_EQ(played.err.find("quorvane:"), std::string::npos) << played.err;
+    // The demotrack's 16 seconds at 2 frames a second, and no more.
+    EXPECT_TRUE(std::filesystem::exists(dir + "/out/frame-000032.png"));
+    EXPECT_FALSE(std::filesystem::exists(dir + "/out/frame-000036.png"));
+    // The logo's ring is drawn over the dark background.
+    const TPicture picture = ReadPicture(dir + "/out/frame-000006.png", 200, 150);
+    ASSERT_FALSE(picture.rgb.empty());
+    EXPECT_GT(picture.At(100, 75 + 22)[0], picture.At(2, 2)[0] + 100);
+}
+
+TEST(StarterProject, NewRefusesAFolderThatIsNotEmpty)
+{
+    const std::string parent = MakeTempDir("starter-full");
+    std::filesystem::create_directory(parent + "/mine");
+    WriteTextFile(parent + "/mine/notes.txt", "keep me\n");
+    const TProgramResult result = RunQuorvane({"--new", "mine"}, parent);
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.err, "quorvane: mine is not empty: --new writes into a new or empty folder only\n");
+}
+
+TEST(StarterProject, MusicAndDemotrackAreEquallyLong)
+{
+    const double musicSeconds =
+        static_cast<double>(TStarterProject::Music().size()) / TStarterProject::SampleRate;
+    const double demoSeconds = TStarterProject::Rows / 4.0 * 60.0 / TStarterProject::Bpm;
+    EXPECT_DOUBLE_EQ(musicSeconds, demoSeconds);
+    EXPECT_EQ(TStarterProject::Demotrack().size(), 8u + 8u * TStarterProject::Rows);
+}
+}  // namespace
