@@ -49,7 +49,9 @@ constexpr const char* Usage =
     "  --edit              live editing: a transport on the keyboard (Space,\n"
     "                      arrows, Page Up/Down, Home, [ ] \\, - =), and every\n"
     "                      file the demo reads is watched and reloaded when\n"
-    "                      saved; errors are shown and the last good demo plays on\n"
+    "                      saved; errors are shown and the last good demo plays on;\n"
+    "                      timeline, demotrack and script panels over the picture\n"
+    "                      (Tab hides them; Ctrl+S saves the demotrack)\n"
     "  --help              print this text\n";
 
 struct TOptions {
