@@ -9,6 +9,8 @@
 #include "demo/SharedValues.h"
 #include "effects/EffectFixtures.h"
 #include "effects/SceneModels.h"
+#include "platform/Music.h"
+#include "platform/Window.h"
 #include "support/HeadlessGL.h"
 #include "support/MessageCapture.h"
 #include "support/TempDir.h"
@@ -18,6 +20,7 @@
 
 #include <fstream>
 #include <functional>
+#include <set>
 
 namespace {
 using namespace fixtures;
@@ -74,9 +77,14 @@ struct EffectParameterReads : testing::TestWithParam<TReadCase> {
     }
     void TearDown() override
     {
+        std::fill(std::begin(Spectrum), std::end(Spectrum), 0.0f);
         ClearTextureRegistryForTests();
         inDir.reset();
     }
+
+    // The scenes lay themselves out for 800 x 600: shown scaled, as --size
+    // would show them.
+    virtual void UseLayout() {}
 
     // The picture of the effect after its baseline and one change.
     std::vector<uint8_t> Picture(const TReadCase& c, const TSetUp& change)
@@ -85,6 +93,7 @@ struct EffectParameterReads : testing::TestWithParam<TReadCase> {
         glMatrixMode(GL_PROJECTION);
         glFrustum(-0.5, 0.5, -0.375, 0.375, 1.0, 1000.0);
         glMatrixMode(GL_MODELVIEW);
+        UseLayout();
         glClearColor(0.2f, 0.3f, 0.4f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         ResetRandom();
@@ -180,4 +189,87 @@ const TReadCase Cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(GenericEffects, EffectParameterReads, testing::ValuesIn(Cases),
                          [](const testing::TestParamInfo<TReadCase>& info) { return info.param.name; });
+
+// The production's scenes, built from the files their descriptions list and
+// nothing else: a missing file would show a message. quorvane::prtt and
+// quorvane::rtt show their E only through the effects around them, and
+// quorvane::pixelize needs a source; their own tests cover them.
+struct SceneParameterReads : EffectParameterReads {
+    void UseLayout() override
+    {
+        CurrentWindow.width = 800;
+        CurrentWindow.height = 600;
+        FitDrawable(Width, Height);
+    }
+    void TearDown() override
+    {
+        CurrentWindow.drawableWidth = 0;
+        CurrentWindow.drawableHeight = 0;
+        EffectParameterReads::TearDown();
+    }
+    void SetUp() override
+    {
+        EffectParameterReads::SetUp();
+        for (size_t i = 0; i < std::size(Spectrum); ++i) {
+            Spectrum[i] = 0.3f + 0.2f * static_cast<float>(i % 7);  // music for the visualizers
+        }
+        const TEffectDescription& scene = *FindEffectDescription(GetParam().name);
+        for (const char* file : scene.files) {
+            const std::string name = file;
+            if (name.ends_with(".3ds")) {
+                std::vector<TMesh3DS> parts;
+                // Sixteen boxes of growing size about the origin, so every
+                // camera sees some of them.
+                for (int i = 0; i < 16; ++i) {
+                    const float half = 5.0f * static_cast<float>((i + 1) * (i + 1));
+                    const float x = static_cast<float>(i % 4 - 2) * half;
+                    parts.push_back(Box("part" + std::to_string(i), {x - half / 4, -half / 4, -half / 4},
+                                        {x + half / 4, half / 4, half / 4}));
+                }
+                WriteModel(name, parts);
+            } else {
+                WriteFile(name, EncodeJPG(8, 8, 3, TwoBands(8, 8, {230, 230, 230}, {90, 60, 30})));
+            }
+        }
+    }
+};
+
+TEST_P(SceneParameterReads, ListedFilesAreEnoughAndTableListsTheFieldsThatChangeThePicture)
+{
+    const TReadCase& c = GetParam();
+    const TEffectDescription* description = FindEffectDescription(c.name);
+    const std::vector<uint8_t> base = Picture(c, {});
+    EXPECT_TRUE(boxes.messages.empty()) << boxes.messages.front().text;
+    // The scene draws a picture of some detail, so an unread field has
+    // something it could have changed.
+    std::set<uint32_t> colours;
+    for (size_t at = 0; at + 3 < base.size(); at += 4) {
+        colours.insert(uint32_t{base[at]} << 16 | uint32_t{base[at + 1]} << 8 | base[at + 2]);
+    }
+    EXPECT_GE(colours.size(), 2u) << c.name << " draws " << colours.size() << " colours";
+    for (const auto& [field, change] : SentinelChanges()) {
+        SCOPED_TRACE(field);
+        const bool listed = FindParameter(*description, field) != nullptr;
+        EXPECT_EQ(Picture(c, change) != base, listed) << c.name << (listed ? " lists " : " does not list ") << field;
+    }
+}
+
+std::vector<TReadCase> SceneCases()
+{
+    std::vector<TReadCase> cases;
+    for (const TEffectDescription* effect : EffectDescriptions()) {
+        const std::string name = effect->name;
+        if (name.starts_with("quorvane::") && name != "quorvane::prtt" && name != "quorvane::rtt" &&
+            name != "quorvane::pixelize") {
+            cases.push_back({effect->name, [](TSEffect&) {}, {}});
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, SceneParameterReads, testing::ValuesIn(SceneCases()),
+                         [](const testing::TestParamInfo<TReadCase>& info) {
+                             std::string name = info.param.name;
+                             return name.substr(name.rfind(':') + 1);
+                         });
 }  // namespace
