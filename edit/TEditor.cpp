@@ -21,6 +21,7 @@ void TEditor::Open(const std::string& path, TDemoTracker& live)
     if (bytes) {
         try {
             doc_ = TDemotrackDoc::FromBytes(*bytes, path);
+            onDisk_ = *bytes;
             read = true;
         } catch (const EQuorvaneError& error) {
             status_ = error.what();  // the demo kept its last good tracker: edit that
@@ -51,11 +52,14 @@ void TEditor::Open(const std::string& path, TDemoTracker& live)
 void TEditor::Attach(TDemoTracker& live)
 {
     live_ = &live;
+    const auto bytes = path_.empty() ? std::nullopt : ReadFileBytes(path_);
     if (doc_.Modified()) {
         doc_.ApplyTo(live);
+        if (bytes && *bytes != onDisk_) {
+            status_ = "the demotrack file changed outside the editor; Ctrl+S writes over it";
+        }
         return;
     }
-    const auto bytes = path_.empty() ? std::nullopt : ReadFileBytes(path_);
     if (bytes && *bytes != doc_.Bytes()) {
         const int32_t track = editor_.CursorTrack();
         const int32_t row = editor_.CursorRow();
@@ -124,6 +128,7 @@ bool TEditor::Save()
         return false;
     }
     doc_.MarkSaved();
+    onDisk_ = doc_.Bytes();
     status_ = "saved " + std::filesystem::path(path_).filename().string();
     return true;
 }

@@ -84,6 +84,7 @@ private:
     TTrackerEditor editor_{doc_};
     TDemoTracker* live_ = nullptr;
     std::string path_;
+    std::vector<std::byte> onDisk_;  // the file as last read or written
     TTimelineModel timeline_;
     TTimelineView view_;
     TEntryTiming timing_;
