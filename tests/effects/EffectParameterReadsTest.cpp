@@ -238,6 +238,9 @@ TEST_P(SceneParameterReads, ListedFilesAreEnoughAndTableListsTheFieldsThatChange
 {
     const TReadCase& c = GetParam();
     const TEffectDescription* description = FindEffectDescription(c.name);
+    // Scenes leave GL state behind (fog, culling) that the next frame starts
+    // from, as in the demo: one frame first, so every picture starts alike.
+    (void)Picture(c, {});
     const std::vector<uint8_t> base = Picture(c, {});
     EXPECT_TRUE(boxes.messages.empty()) << boxes.messages.front().text;
     // The scene draws a picture of some detail, so an unread field has
