@@ -8,15 +8,25 @@
 #include "platform/Music.h"
 #include "platform/Overlay2D.h"
 #include "platform/Window.h"
+#include "render/DrawShortcuts.h"
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 constexpr int kGridSide = 21;
 constexpr float kGridSpacing = 65.0f;
+// How far the near plane's corners reach from the eye at 120 degrees and
+// 4:3 (about 3.1 units), with room to spare.
+constexpr float kNearPlaneReach = 4.0f;
+
+bool Inside(const Vec3& p, const Vec3& low, const Vec3& high)
+{
+    return p.x >= low.x && p.x <= high.x && p.y >= low.y && p.y <= high.y && p.z >= low.z && p.z <= high.z;
+}
 
 }  // namespace
 
@@ -63,6 +73,15 @@ TCylinderPlasma::TCylinderPlasma()
     // Not drawn here; loading it fills the registry entry later users share.
     shaderTexture_ = LoadTexture("shader.jpg");
     brush_ = TEGL2CelshadeBrush("cyl2.3ds", 0);
+    if (!brush_.vertices.empty()) {
+        boundsLow_ = boundsHigh_ = brush_.vertices.front();
+    }
+    for (const Vec3& v : brush_.vertices) {
+        boundsLow_ = {std::min(boundsLow_.x, v.x), std::min(boundsLow_.y, v.y), std::min(boundsLow_.z, v.z)};
+        boundsHigh_ = {std::max(boundsHigh_.x, v.x), std::max(boundsHigh_.y, v.y), std::max(boundsHigh_.z, v.z)};
+    }
+    boundsLow_ = {boundsLow_.x - kNearPlaneReach, boundsLow_.y - kNearPlaneReach, boundsLow_.z - kNearPlaneReach};
+    boundsHigh_ = {boundsHigh_.x + kNearPlaneReach, boundsHigh_.y + kNearPlaneReach, boundsHigh_.z + kNearPlaneReach};
     offset_.resize(1);
     overlayTexture_ = LoadAlphaTexture("load.jpgg.jpg", "load.jpga.jpg");
 }
@@ -91,17 +110,30 @@ void TCylinderPlasma::Render(const TInputArray& inputs)
     // The wobbling up vector rolls the view.
     LookAt(eye, {}, {std::sin(2.2f * t), std::sin(0.8f * t), std::sin(0.7f * t)});
 
+    // The cylinders are closed and face outwards: what faces away is hidden
+    // behind their front, so culling it saves a third of the frame.
+    const bool cull = DrawShortcuts().cullHiddenFaces;
+    if (cull) {
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+    }
+    const float lift = Spectrum[0] * 50.0f - 180.0f + input0 * 90.0f;
     glPushMatrix();
-    glTranslatef(0.0f, Spectrum[0] * 50.0f - 180.0f + input0 * 90.0f, 0.0f);
-    DrawGrid();
+    glTranslatef(0.0f, lift, 0.0f);
+    DrawGrid({eye.x, eye.y - lift, eye.z});
     glPopMatrix();
 
     UseColorMaterial(1.2f, 0.915f, 0.7f, 1.0f);
+    // The mirror turns the winding round: its front faces are clockwise.
+    glFrontFace(GL_CW);
     glPushMatrix();
     glScalef(1.0f, -1.0f, 1.0f);
-    glTranslatef(0.0f, Spectrum[4] * 50.0f - 180.0f + input0 * 90.0f, 0.0f);
-    DrawGrid();
+    const float mirrorLift = Spectrum[4] * 50.0f - 180.0f + input0 * 90.0f;
+    glTranslatef(0.0f, mirrorLift, 0.0f);
+    DrawGrid({eye.x, -eye.y - mirrorLift, eye.z});
     glPopMatrix();
+    glFrontFace(GL_CCW);
+    glDisable(GL_CULL_FACE);
 
     BeginOverlay();
     DrawTexture(overlayTexture_, 144.0f, 144.0f, 512.0f, 512.0f);
@@ -109,9 +141,10 @@ void TCylinderPlasma::Render(const TInputArray& inputs)
 }
 
 // Leaves its corner translation on the caller's matrix.
-void TCylinderPlasma::DrawGrid()
+void TCylinderPlasma::DrawGrid(const Vec3& eye)
 {
     const float t = BarTime;
+    const bool culling = glIsEnabled(GL_CULL_FACE) == GL_TRUE;
     glTranslatef(-650.0f, -10.0f, -650.0f);
     for (int i = 0; i < kGridSide; ++i) {
         for (int j = 0; j < kGridSide; ++j) {
@@ -121,7 +154,17 @@ void TCylinderPlasma::DrawGrid()
                           kGridSpacing * fj};
             glPushMatrix();
             glTranslatef(offset_[0].x, offset_[0].y, offset_[0].z);
+            // A camera inside a cylinder sees its dark inside, which hides
+            // the field: that one cylinder is drawn whole.
+            const Vec3 local{eye.x + 650.0f - offset_[0].x, eye.y + 10.0f - offset_[0].y, eye.z + 650.0f - offset_[0].z};
+            const bool inside = culling && Inside(local, boundsLow_, boundsHigh_);
+            if (inside) {
+                glDisable(GL_CULL_FACE);
+            }
             brush_.DrawArrays();
+            if (inside) {
+                glEnable(GL_CULL_FACE);
+            }
             glPopMatrix();
         }
     }

@@ -33,9 +33,12 @@ public:
     void SetInputs(const TInputArray& inputs) override;
 
 private:
-    void DrawGrid();
+    // eye: the camera in the field's own frame (after its lift and mirror).
+    void DrawGrid(const Vec3& eye);
 
     TEGL2CelshadeBrush brush_;
+    Vec3 boundsLow_{};   // the cylinder model's box, grown by the near plane's
+    Vec3 boundsHigh_{};  // reach: a camera inside it sees the model's inside
     TLights offset_;  // scratch for the per-cylinder translation
     int32_t shaderTexture_ = 0;
     int32_t overlayTexture_ = 0;
