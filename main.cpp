@@ -37,9 +37,13 @@ constexpr const char* Usage =
     "  --to S              last demo second an offline run renders\n"
     "  --size WxH          picture size of an offline run (default: the script's);\n"
     "                      the script's layout is scaled into it, letterboxed\n"
+    "  --preset NAME       x264 preset of an .mp4 or .mkv capture (default\n"
+    "                      veryfast); ultrafast ... veryslow\n"
     "  --benchmark         render offline as fast as possible and print, for each\n"
     "                      timeline entry, frames, mean and 95th-percentile frame\n"
     "                      time (implies --headless)\n"
+    "  --benchmark-plot FILE  --benchmark, and an SVG plot of the frame times\n"
+    "                      over demo time with the entries as bands, to FILE\n"
     "  --loop              play the demo again from its start each time it ends,\n"
     "                      until Escape or the window closes (real time only)\n"
     "  --effects           list the effects a script can LOAD\n"
@@ -100,6 +104,15 @@ bool ParseValueOption(const std::string& name, const std::string& value, TOption
         // The script's DATADIR moves the working directory before the first
         // frame: the capture goes where the user meant when starting.
         options.run.capturePath = std::filesystem::absolute(value).string();
+    } else if (name == "--preset") {
+        options.run.preset = value;
+        if (!TFrameEncoder::IsPreset(value)) {
+            options.error = "--preset wants one of ultrafast, superfast, veryfast, faster, fast, medium, slow, "
+                            "slower, veryslow, not " + value;
+        }
+    } else if (name == "--benchmark-plot") {
+        options.run.benchmark = true;
+        options.run.benchmarkPlot = std::filesystem::absolute(value).string();
     } else if (name == "--size") {
         if (!ParseSize(value, options.run.width, options.run.height)) {
             options.error = "--size wants WIDTHxHEIGHT, not " + value;
@@ -156,7 +169,8 @@ TOptions ParseOptions(int argc, char** argv)
             }
         } else if (arg == "--edit") {
             options.edit = true;
-        } else if (arg == "--capture" || arg == "--fps" || arg == "--from" || arg == "--to" || arg == "--size") {
+        } else if (arg == "--capture" || arg == "--fps" || arg == "--from" || arg == "--to" || arg == "--size" ||
+                   arg == "--benchmark-plot" || arg == "--preset") {
             if (i + 1 >= argc) {
                 options.error = arg + " wants a value";
             } else {
@@ -234,7 +248,8 @@ int RunDemo(const TOptions& options)
         if (options.run.benchmark) {
             std::fputs(host.BenchmarkReport(EntryLabels(demo)).c_str(), stdout);
         }
-        return ExitStatus(!finished);
+        const bool plotted = host.WriteBenchmarkPlot(EntryLabels(demo));
+        return ExitStatus(!finished || !plotted);
     } catch (const EDemoAbort& abort) {
         if (abort.scriptLine > 0) {
             std::fprintf(stderr, "%s:%d: the demo ends here\n", options.script.c_str(), abort.scriptLine);

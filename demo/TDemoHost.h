@@ -62,6 +62,8 @@ public:
     // The demo ended by itself: true when the host plays in a loop and has
     // set its clock and music back to the start time for the next pass.
     virtual bool Rewind() { return false; }
-    // The timeline entry with this index in the script ran in this frame.
+    // The timeline entry with this index in the script is about to run, and
+    // has run, in this frame.
+    virtual void EntryStarting(size_t /*barIndex*/) {}
     virtual void EntryRan(size_t /*barIndex*/) {}
 };

@@ -3,9 +3,11 @@
 #include "assets/EGL2Materials.h"
 #include "demo/EffectCatalogue.h"
 #include "platform/BitmapFont.h"
+#include "platform/DisplayPacing.h"
 #include "platform/Errors.h"
 #include "platform/MessageBox.h"
 #include "platform/Overlay2D.h"
+#include "platform/PlatformOptions.h"
 #include "platform/TEINKeyboardDevice.h"
 #include "platform/TimerOverlay.h"
 #include "platform/Window.h"
@@ -17,9 +19,13 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <thread>
 
 namespace {
 std::atomic<int> g_interruptSignal{0};
+
+// Frames a second of a real-time run whose display does not say its rate.
+constexpr int FallbackFrameRate = 60;
 
 #ifdef NDEBUG
 constexpr bool DebugBuild = false;
@@ -68,6 +74,11 @@ void TPlatformHost::Init(const TWindowRequest& request)
         RefuseBeyondGLLimits();
     }
     initialised_ = true;
+    if (!options_.Offline()) {
+        // A frame nobody sees takes the rasteriser's time from the next one.
+        SyncSwapsToDisplay();
+        pacer_.emplace(1.0 / DisplayRefreshRate(CurrentWindow, FallbackFrameRate));
+    }
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     ::Present(CurrentWindow);
     CreateKeyboard(CurrentWindow.window, request.exclusive);
@@ -76,7 +87,10 @@ void TPlatformHost::Init(const TWindowRequest& request)
 
 void TPlatformHost::DrawLoading()
 {
-    for (int i = 0; i < 51; ++i) {
+    // A window shows the picture through 51 presents; without one nobody
+    // sees it, and one present is all it takes.
+    const int presents = PlatformOptions().headless ? 1 : 51;
+    for (int i = 0; i < presents; ++i) {
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         BeginOverlay();
@@ -205,6 +219,9 @@ void TPlatformHost::StartEncoder()
     settings.width = DrawableWidth();
     settings.height = DrawableHeight();
     settings.fps = options_.fps;
+    if (!options_.preset.empty()) {
+        settings.preset = options_.preset;
+    }
     if (music_ != 0) {
         settings.musicFile = musicFile_;
         settings.musicStartSeconds = start;
@@ -217,7 +234,12 @@ void TPlatformHost::StartEncoder()
         ShowMessageBox("Capture", error);
         throw EDemoAbort(error);
     }
-    pixels_.resize(static_cast<size_t>(settings.width) * static_cast<size_t>(settings.height) * 3);
+    // Two reads in flight and three frames queued: the rasteriser, the copy
+    // and ffmpeg each work on a different frame.
+    readback_ = std::make_unique<TAsyncReadback>(settings.width, settings.height, 2);
+    const size_t frameBytes = static_cast<size_t>(settings.width) * static_cast<size_t>(settings.height) * 3;
+    frameQueue_ = std::make_unique<TFrameQueue>(
+        frameBytes, 3, [encoder = encoder_.get()](const uint8_t* rgb) { return encoder->WriteFrame(rgb); });
 }
 
 float TPlatformHost::Elapsed()
@@ -261,7 +283,7 @@ void TPlatformHost::ClearFrame(const TColor4& colour)
     if (options_.benchmark) {
         glFinish();
         frameStart_ = std::chrono::steady_clock::now();
-        entriesThisFrame_.clear();
+        benchmark_.BeginFrame(OfflineDemoTime(frame_));
     }
     glClearColor(colour.r, colour.g, colour.b, colour.a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -282,10 +304,27 @@ void TPlatformHost::DrawTimerOverlay(float demoTime, int32_t row)
     DrawTimerOverlayText(demoTime, row);
 }
 
+namespace {
+double MillisecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+}  // namespace
+
+void TPlatformHost::EntryStarting(size_t)
+{
+    if (options_.benchmark) {
+        // The work queued before the entry is not its own.
+        glFinish();
+        entryStart_ = std::chrono::steady_clock::now();
+    }
+}
+
 void TPlatformHost::EntryRan(size_t barIndex)
 {
     if (options_.benchmark) {
-        entriesThisFrame_.push_back(barIndex);
+        glFinish();
+        benchmark_.AddEntry(barIndex, MillisecondsSince(entryStart_));
     }
     if (CheckingGL()) {
         // Names the entry after which GL first complains.
@@ -306,13 +345,22 @@ bool TPlatformHost::CheckingGL() const
 
 void TPlatformHost::CaptureFrame()
 {
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
     ClearLetterboxBars();
-    glReadPixels(0, 0, DrawableWidth(), DrawableHeight(), GL_RGB, GL_UNSIGNED_BYTE, pixels_.data());
-    if (!encoder_->WriteFrame(pixels_.data())) {
+    if (readback_->Full()) {
+        PassOldestFrame();
+    }
+    readback_->Start();
+}
+
+void TPlatformHost::PassOldestFrame()
+{
+    uint8_t* rgb = frameQueue_->Acquire();
+    if (!readback_->TakeOldest(rgb)) {
+        std::fprintf(stderr, "quorvane: a captured frame could not be read back\n");
         encoderFailed_ = true;
     }
+    frameQueue_->Submit();
+    encoderFailed_ = encoderFailed_ || frameQueue_->Failed();
 }
 
 void TPlatformHost::Present()
@@ -322,19 +370,15 @@ void TPlatformHost::Present()
     }
     if (options_.benchmark) {
         glFinish();
-        const double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart_).count();
-        for (const size_t index : entriesThisFrame_) {
-            if (entryMilliseconds_.size() <= index) {
-                entryMilliseconds_.resize(index + 1);
-            }
-            entryMilliseconds_[index].push_back(ms);
-        }
+        benchmark_.EndFrame(MillisecondsSince(frameStart_));
     }
     ::Present(CurrentWindow);
     if (options_.Offline()) {
         ++frame_;
         progress_->Update(frame_);
+    } else if (pacer_) {
+        const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+        std::this_thread::sleep_for(std::chrono::duration<double>(pacer_->WaitAfter(now)));
     }
 }
 
@@ -375,6 +419,14 @@ bool TPlatformHost::Finish()
     if (progress_) {
         progress_->Finish(frame_);
     }
+    if (readback_) {
+        while (readback_->Pending() > 0) {
+            PassOldestFrame();
+        }
+        encoderFailed_ = !frameQueue_->Drain() || encoderFailed_;
+        frameQueue_.reset();
+        readback_.reset();
+    }
     bool ok = !encoderFailed_;
     if (encoder_) {
         ok = encoder_->Finish() && ok;
@@ -388,23 +440,20 @@ bool TPlatformHost::Finish()
 
 std::string TPlatformHost::BenchmarkReport(const std::vector<std::string>& entryLabels) const
 {
-    std::string report = "entry                                     frames   mean ms    p95 ms\n";
-    for (size_t i = 0; i < entryLabels.size(); ++i) {
-        std::vector<double> times = i < entryMilliseconds_.size() ? entryMilliseconds_[i] : std::vector<double>{};
-        double mean = 0.0;
-        double p95 = 0.0;
-        if (!times.empty()) {
-            for (const double t : times) {
-                mean += t;
-            }
-            mean /= static_cast<double>(times.size());
-            std::sort(times.begin(), times.end());
-            p95 = times[std::min(times.size() - 1, static_cast<size_t>(static_cast<double>(times.size()) * 0.95))];
-        }
-        char line[256];
-        std::snprintf(line, sizeof line, "%-40.40s %7zu %9.2f %9.2f\n", entryLabels[i].c_str(), times.size(), mean,
-                      p95);
-        report += line;
+    return benchmark_.Report(entryLabels);
+}
+
+bool TPlatformHost::WriteBenchmarkPlot(const std::vector<std::string>& entryLabels) const
+{
+    if (options_.benchmarkPlot.empty()) {
+        return true;
     }
-    return report;
+    std::FILE* file = std::fopen(options_.benchmarkPlot.c_str(), "wb");
+    const std::string svg = benchmark_.Plot(entryLabels);
+    const bool written = file && std::fwrite(svg.data(), 1, svg.size(), file) == svg.size();
+    const bool closed = file && std::fclose(file) == 0;
+    if (!written || !closed) {
+        std::fprintf(stderr, "quorvane: cannot write the plot %s\n", options_.benchmarkPlot.c_str());
+    }
+    return written && closed;
 }

@@ -4,12 +4,16 @@
 // time, or offline at fixed time steps: capturing every frame to pictures or
 // a video, or measuring how long each timeline entry takes to draw. Owned by
 // the entry point for the whole run; main thread only.
+#include "demo/TBenchmarkLog.h"
 #include "demo/TDemoHost.h"
 #include "platform/FrameEncoder.h"
+#include "platform/TAsyncReadback.h"
+#include "platform/TFrameQueue.h"
 #include "platform/Music.h"
 #include "platform/MusicEndClock.h"
 #include "platform/ProgressBar.h"
 #include "platform/TETimer.h"
+#include "platform/TFramePacer.h"
 
 #include <memory>
 #include <optional>
@@ -20,12 +24,14 @@
 struct TRunOptions {
     std::string capturePath;     // offline capture to this folder or video
     bool benchmark = false;      // offline, measuring each entry
+    std::string benchmarkPlot;   // benchmark: SVG plot of the frame times here
     int fps = 30;                // frames per demo second, offline
     std::optional<float> from;   // demo seconds to start at, offline
     std::optional<float> to;     // last demo second to render, offline
     int width = 0;               // picture size replacing the script's, offline
     int height = 0;
     bool loop = false;           // real time: start again at the end
+    std::string preset;          // x264 preset of a video capture, empty: ours
 
     [[nodiscard]] bool Offline() const { return benchmark || !capturePath.empty(); }
 };
@@ -53,13 +59,17 @@ public:
     [[nodiscard]] bool CloseRequested() const override;
     [[nodiscard]] bool Exhausted() const override;
     bool Rewind() override;
+    void EntryStarting(size_t barIndex) override;
     void EntryRan(size_t barIndex) override;
 
     // Ends an offline run: finishes the video or pictures. False when the
     // encoder failed (the reason is on standard error).
     bool Finish();
-    // The per-entry frame times of a benchmark run, as a table.
+    // The per-entry times of a benchmark run, as a table.
     [[nodiscard]] std::string BenchmarkReport(const std::vector<std::string>& entryLabels) const;
+    // Writes the plot of a benchmark run to the path of the options; false
+    // with the reason on standard error when it cannot.
+    bool WriteBenchmarkPlot(const std::vector<std::string>& entryLabels) const;
 
     // Set from a signal handler: the run stops after the frame, offline or
     // in real time. InterruptSignal is that signal, 0 when none came.
@@ -81,6 +91,8 @@ private:
     void RefuseBeyondGLLimits() const;
     void StartEncoder();
     void CaptureFrame();
+    // Hands the oldest frame read back to the encoder's queue.
+    void PassOldestFrame();
 
     TRunOptions options_;
     bool initialised_ = false;
@@ -93,15 +105,19 @@ private:
     TMusicEndClock musicEnd_{0.0f, 1.0f};
     std::optional<double> stopAfter_;  // offline: last demo second, when the host ends the run
     int64_t frame_ = 0;
+    std::optional<TFramePacer> pacer_;  // real time: frames no faster than shown
     std::unique_ptr<TFrameEncoder> encoder_;
+    // Frames go back buffer -> pixel buffers -> queue -> encoder's pipe;
+    // declared after the encoder, so they go first.
+    std::unique_ptr<TAsyncReadback> readback_;
+    std::unique_ptr<TFrameQueue> frameQueue_;
     std::unique_ptr<TProgressBar> progress_;
-    std::vector<uint8_t> pixels_;
     bool encoderFailed_ = false;
 
-    // Benchmark: the frame's start, the entries that ran in it, and each
-    // entry's frame times.
+    // Benchmark: when the frame and the running entry started, and what was
+    // measured.
     std::chrono::steady_clock::time_point frameStart_;
-    std::vector<size_t> entriesThisFrame_;
-    std::vector<std::vector<double>> entryMilliseconds_;
+    std::chrono::steady_clock::time_point entryStart_;
+    TBenchmarkLog benchmark_;
     std::set<size_t> reportedGLErrors_;
 };

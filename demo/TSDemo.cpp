@@ -615,6 +615,7 @@ void TSDemo::Frame()
     for (size_t i = 0; i < Bars.size(); ++i) {
         TScriptBar& bar = Bars[i];
         if (bar.start <= row && int64_t{row} < int64_t{bar.start} + bar.length) {
+            host_.EntryStarting(i);
             RunEntry(bar, row);
             host_.EntryRan(i);
         }

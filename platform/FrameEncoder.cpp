@@ -34,13 +34,13 @@ std::string Number(double value)
     return text;
 }
 
-void AddVideoCodec(std::vector<std::string>& args, const std::string& extension)
+void AddVideoCodec(std::vector<std::string>& args, const std::string& extension, const std::string& preset)
 {
     if (extension == ".webm") {
         args.insert(args.end(), {"-c:v", "libvpx-vp9", "-b:v", "0", "-crf", "32", "-row-mt", "1", "-deadline",
                                  "realtime", "-cpu-used", "8"});
     } else {
-        args.insert(args.end(), {"-c:v", "libx264", "-preset", "veryfast", "-crf", "18"});
+        args.insert(args.end(), {"-c:v", "libx264", "-preset", preset, "-crf", "18"});
     }
     args.insert(args.end(), {"-pix_fmt", "yuv420p"});
 }
@@ -59,6 +59,17 @@ void AddAudio(std::vector<std::string>& args, const TEncoderSettings& s, const s
     }
 }
 }  // namespace
+
+bool TFrameEncoder::IsPreset(const std::string& name)
+{
+    for (const char* preset :
+         {"ultrafast", "superfast", "veryfast", "faster", "fast", "medium", "slow", "slower", "veryslow"}) {
+        if (name == preset) {
+            return true;
+        }
+    }
+    return false;
+}
 
 bool TFrameEncoder::IsVideoPath(const std::string& path)
 {
@@ -150,7 +161,7 @@ std::vector<std::string> TFrameEncoder::Arguments(const TEncoderSettings& s)
     const bool odd = s.width % 2 != 0 || s.height % 2 != 0;
     args.insert(args.end(), {"-vf", video && odd ? "vflip,pad=ceil(iw/2)*2:ceil(ih/2)*2" : "vflip"});
     if (video) {
-        AddVideoCodec(args, extension);
+        AddVideoCodec(args, extension, s.preset);
         if (music) {
             AddAudio(args, s, extension);
         }

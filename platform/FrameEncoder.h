@@ -3,17 +3,22 @@
 // folder, or a video (.mp4, .mkv, .webm) with the music muxed in. Frames go
 // down a pipe, so rendering and encoding overlap. ffmpeg runs in its own
 // process group: Ctrl-C reaches only the demo, which then closes the pipe so
-// the video is finished and playable. Main thread only.
+// the video is finished and playable. Started and finished on the main
+// thread; frames may be written from one other thread in between.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+// The x264 preset of a video capture unless the user names another.
+inline constexpr const char* DefaultPreset = "veryfast";
 
 struct TEncoderSettings {
     std::string path;           // folder for PNG files, or a video file
     int width = 0;
     int height = 0;
     int fps = 30;
+    std::string preset = DefaultPreset;  // x264's speed preset for .mp4 and .mkv
     std::string musicFile;      // empty: no sound track
     double musicStartSeconds = 0.0;  // where in the music the video starts
     double musicRate = 1.0;          // playback-rate factor (tempo and pitch)
@@ -29,6 +34,8 @@ public:
     // Starts ffmpeg; nullptr with the reason in error when it cannot.
     [[nodiscard]] static std::unique_ptr<TFrameEncoder> Start(const TEncoderSettings& settings, std::string& error);
 
+    // True when name is one of x264's speed presets.
+    [[nodiscard]] static bool IsPreset(const std::string& name);
     // True when path names a video file rather than a folder of pictures.
     [[nodiscard]] static bool IsVideoPath(const std::string& path);
     // Why path cannot be a capture target (an extension that is no video

@@ -105,6 +105,33 @@ TEST(Capture, BenchmarkReportsEveryEntry)
     // Rows 0..15 last 2 s at 120 bpm: all 31 frames up to 1 s run the entry.
     EXPECT_NE(result.out.find("     31 "), std::string::npos) << result.out;
 }
+
+TEST(Capture, BenchmarkPlotIsWrittenWhereTheUserSaid)
+{
+    const std::string dir = MakeTempDir("benchmark-plot");
+    std::filesystem::create_directories(dir + "/data");
+    WriteZeroDemotrack(dir + "/data/demo.trk", 8, 100);
+    // DATADIR moves the working directory: the plot still goes where asked.
+    WriteTextFile(dir + "/velmorak.qvn", "RESOLUTIONX 160\nRESOLUTIONY 120\nDATADIR data\nINIT\n"
+                                         "TRACKER demo.trk\nBPM 120\nLOAD plaincolor 0\nBAR red screen\n"
+                                         "LENGTH 0 1\nEFFECT 0\n");
+    const TProgramResult result = RunQuorvane({"--benchmark-plot", "times.svg", "--to", "1"}, dir);
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_NE(result.out.find("red screen / plaincolor"), std::string::npos) << "the table as with --benchmark";
+    std::ifstream in(dir + "/times.svg");
+    const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(svg.find(">red screen / plaincolor</text>"), std::string::npos) << svg.substr(0, 300);
+}
+
+TEST(Capture, BenchmarkPlotThatCannotBeWrittenFailsTheRun)
+{
+    const std::string dir = MakeTempDir("benchmark-plot-bad");
+    WriteZeroDemotrack(dir + "/demo.trk", 8, 100);
+    WriteTextFile(dir + "/velmorak.qvn", "RESOLUTIONX 160\nRESOLUTIONY 120\nINIT\nTRACKER demo.trk\nBPM 120\n");
+    const TProgramResult result = RunQuorvane({"--benchmark-plot", "no/such/folder/times.svg", "--to", "0.2"}, dir);
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_NE(result.err.find("cannot write the plot"), std::string::npos) << result.err;
+}
 }  // namespace
 
 namespace {

@@ -96,6 +96,7 @@ TEST(HeadlessRun, BadOptionsAreUsageErrors)
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
         {{"--bogus"}, "unknown option --bogus"},
         {{"--loop", "--benchmark"}, "--loop plays in real time, not with --capture or --benchmark"},
+        {{"--preset", "quick"}, "--preset wants one of ultrafast"},
     };
     for (const auto& [args, message] : cases) {
         const TProgramResult result = RunQuorvane(args, MakeTempDir("bad-option"));

@@ -1,0 +1,45 @@
+#pragma once
+// What a benchmark run measured: for every frame its demo time and length,
+// and for every timeline entry that ran in it the entry's own drawing time.
+// Turns them into the per-entry table and into an SVG plot of frame time
+// over demo time with the entries as labelled bands. No GL; the host feeds
+// it. Owned by the host for the run; main thread only.
+#include <cstddef>
+#include <string>
+#include <vector>
+
+class TBenchmarkLog {
+public:
+    void BeginFrame(double demoSeconds);
+    // The entry with this index in the script took ownMilliseconds to draw.
+    void AddEntry(size_t entry, double ownMilliseconds);
+    // The whole frame, clear to present, took frameMilliseconds.
+    void EndFrame(double frameMilliseconds);
+
+    // One line per label: frames run, mean and 95th percentile of the entry's
+    // own time, and of the whole frames it ran in.
+    [[nodiscard]] std::string Report(const std::vector<std::string>& labels) const;
+    // A standalone SVG picture of the run.
+    [[nodiscard]] std::string Plot(const std::vector<std::string>& labels) const;
+
+private:
+    struct TFrame {
+        double demoSeconds = 0.0;
+        double milliseconds = 0.0;
+    };
+    struct TEntryRun {
+        size_t frame = 0;
+        double ownMilliseconds = 0.0;
+    };
+    // Demo-time spans in which an entry ran in consecutive frames.
+    struct TBand {
+        size_t entry = 0;
+        double from = 0.0;
+        double to = 0.0;
+    };
+
+    [[nodiscard]] std::vector<TBand> Bands() const;
+
+    std::vector<TFrame> frames_;
+    std::vector<std::vector<TEntryRun>> entries_;
+};

@@ -1,0 +1,62 @@
+#include "demo/TBenchmarkLog.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+// Two entries: "sky" runs in frames 0..3 alone, "sea" joins it in frames 2..3
+// and is the heavy one.
+TBenchmarkLog TwoEntryRun()
+{
+    TBenchmarkLog log;
+    for (int frame = 0; frame < 4; ++frame) {
+        log.BeginFrame(10.0 + frame / 10.0);
+        log.AddEntry(0, 2.0);
+        if (frame >= 2) {
+            log.AddEntry(1, 20.0);
+        }
+        log.EndFrame(frame >= 2 ? 23.0 : 3.0);
+    }
+    return log;
+}
+
+TEST(BenchmarkLog, ChargesEachEntryItsOwnTimeBesideTheWholeFrame)
+{
+    const std::string report = TwoEntryRun().Report({"sky", "sea", "never"});
+    // Own mean and p95, then the mean and p95 of the frames it ran in.
+    EXPECT_NE(report.find("sky                                            4      2.00      2.00      13.00     23.00"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("sea                                            2     20.00     20.00      23.00     23.00"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("never                                          0      0.00      0.00       0.00      0.00"),
+              std::string::npos)
+        << report;
+}
+
+TEST(BenchmarkLog, PlotDrawsTheFramesTheLimitsAndALabelledBandPerEntry)
+{
+    const std::string svg = TwoEntryRun().Plot({"sky & stars", "sea"});
+    EXPECT_EQ(svg.rfind("<svg ", 0), 0u);
+    EXPECT_NE(svg.find("</svg>"), std::string::npos);
+    EXPECT_NE(svg.find("16.7 ms"), std::string::npos);
+    EXPECT_NE(svg.find("33.3 ms"), std::string::npos);
+    EXPECT_NE(svg.find(">sky &amp; stars</text>"), std::string::npos) << "labels are escaped";
+    EXPECT_NE(svg.find(">sea</text>"), std::string::npos);
+    // Four frames, four points on the frame-time line.
+    const size_t line = svg.find("<polyline");
+    ASSERT_NE(line, std::string::npos);
+    const std::string points = svg.substr(line, svg.find("/>", line) - line);
+    EXPECT_EQ(std::count(points.begin(), points.end(), ','), 4);
+}
+
+TEST(BenchmarkLog, EmptyRunStillGivesAPicture)
+{
+    const std::string svg = TBenchmarkLog().Plot({});
+    EXPECT_EQ(svg.rfind("<svg ", 0), 0u);
+    EXPECT_NE(svg.find("</svg>"), std::string::npos);
+}
+}  // namespace
