@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <thread>
 
 namespace {
@@ -105,10 +106,24 @@ bool TPlatformHost::LoadMusic(const std::string& fileName)
     if (!options_.Offline()) {
         InitAudio();
     }
-    music_ = OpenMusic(fileName);
+    AwaitMusic();
     musicFile_ = fileName;
-    // A file that cannot be played leaves the timer as the clock.
-    return music_ != 0;
+    if (!std::filesystem::is_regular_file(fileName)) {
+        music_ = OpenMusic(fileName);  // says at once what is wrong
+        // A file that cannot be played leaves the timer as the clock.
+        return music_ != 0;
+    }
+    // Decoding takes as long as loading the effects: both at once.
+    pendingMusic_ = std::async(std::launch::async, DecodeMusicFile, fileName);
+    return true;
+}
+
+void TPlatformHost::AwaitMusic()
+{
+    if (pendingMusic_.valid()) {
+        // A file that cannot be played leaves the timer as the clock.
+        music_ = AddDecodedMusic(pendingMusic_.get(), musicFile_);
+    }
 }
 
 std::unique_ptr<TSEffect> TPlatformHost::CreateEffect(const std::string& name, const TSDemoCommand& tokens,
@@ -117,8 +132,11 @@ std::unique_ptr<TSEffect> TPlatformHost::CreateEffect(const std::string& name, c
     return CreateCatalogueEffect(name, tokens, effects);
 }
 
-void TPlatformHost::StartUp(bool music, float startTime, float speed, float expectedEnd)
+void TPlatformHost::StartUp(bool musicLoaded, float startTime, float speed, float expectedEnd)
 {
+    AwaitMusic();
+    // Music that failed to decode on the worker leaves the timer as clock.
+    const bool music = musicLoaded && music_ != 0;
     CreateBitmapFont("Verdana", 14, true);
     startTime_ = startTime;
     speed_ = speed;
@@ -250,7 +268,8 @@ float TPlatformHost::Elapsed()
         const double offset = speed_ != 0.0f ? (start - startTime_) / speed_ : 0.0;
         return static_cast<float>(offset + static_cast<double>(frame_) / options_.fps);
     }
-    return timer_.Elapsed();
+    lastElapsed_ = timer_.Elapsed();
+    return lastElapsed_;
 }
 
 float TPlatformHost::FrameDelta() const
@@ -262,6 +281,10 @@ float TPlatformHost::MusicPosition()
 {
     if (options_.Offline()) {
         return static_cast<float>(OfflineDemoTime(frame_));
+    }
+    if (music_ == 0) {
+        // The music promised at LOADMUSIC failed to decode: the timer drives.
+        return lastElapsed_ * speed_ + startTime_;
     }
     const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     return musicEnd_.Read(::MusicPosition(music_), now);

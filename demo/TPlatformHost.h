@@ -15,6 +15,7 @@
 #include "platform/TETimer.h"
 #include "platform/TFramePacer.h"
 
+#include <future>
 #include <memory>
 #include <optional>
 #include <set>
@@ -89,6 +90,8 @@ private:
     [[noreturn]] void RefuseOfflineRun(const std::string& reason) const;
     void RefuseStartPastMusic(bool music) const;
     void RefuseBeyondGLLimits() const;
+    // Waits for the music decoding on the worker and opens its stream.
+    void AwaitMusic();
     void StartEncoder();
     void CaptureFrame();
     // Hands the oldest frame read back to the encoder's queue.
@@ -99,6 +102,9 @@ private:
     TETimer timer_;
     TMusicStream music_ = 0;
     std::string musicFile_;
+    // The music being decoded on a worker while the effects load.
+    std::future<TMusicDecodeResult> pendingMusic_;
+    float lastElapsed_ = 0.0f;
     float startTime_ = 0.0f;
     float speed_ = 1.0f;
     float expectedEnd_ = -1.0f;

@@ -180,7 +180,11 @@ bool InitAudio()
 
 TMusicStream OpenMusic(const std::string& fileName)
 {
-    TMusicDecodeResult decoded = DecodeMusicFile(fileName);
+    return AddDecodedMusic(DecodeMusicFile(fileName), fileName);
+}
+
+TMusicStream AddDecodedMusic(TMusicDecodeResult decoded, const std::string& fileName)
+{
     if (!decoded.Ok()) {
         ShowMessageBox("Music", "Cannot open music file " + fileName + ": " + decoded.error);
         return 0;

@@ -7,6 +7,8 @@
 // Everything here belongs to the main thread; the SDL audio callback only
 // reads the decoded samples and publishes its position through atomics.
 // Streams and the output live until the program ends.
+#include "platform/MusicDecoder.h"
+
 #include <cstdint>
 #include <string>
 
@@ -28,6 +30,11 @@ bool InitAudio();
 // failure shows a box captioned "Music" that names the file and the reason,
 // and returns 0.
 [[nodiscard]] TMusicStream OpenMusic(const std::string& fileName);
+
+// The second half of OpenMusic, for music decoded elsewhere (on a worker
+// thread while the effects load): the stream, or the box and 0 when decoding
+// failed.
+[[nodiscard]] TMusicStream AddDecodedMusic(TMusicDecodeResult decoded, const std::string& fileName);
 
 // Plays from the beginning. Opens the output first if InitAudio has not.
 void PlayMusic(TMusicStream stream);

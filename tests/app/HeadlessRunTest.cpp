@@ -121,14 +121,33 @@ TEST(HeadlessMusic, EndTimeIsMeasuredByTheMusicClock)
     EXPECT_GE(took.count(), 1.5);
 }
 
-TEST(HeadlessMusic, MissingMusicIsReportedAndTheTimerDrives)
+// A music file that is missing, or that is there but does not decode (found
+// out on the decoding thread, after the script), is reported once and the
+// timer drives the demo to its end time.
+struct TBadMusicCase {
+    const char* name;
+    const char* contents;  // nullptr: no file
+};
+
+class HeadlessBadMusic : public testing::TestWithParam<TBadMusicCase> {};
+
+TEST_P(HeadlessBadMusic, IsReportedAndTheTimerDrives)
 {
-    const std::string dir = MakeTempDir("music-missing");
+    const std::string dir = MakeTempDir("music-bad");
     WriteZeroDemotrack(dir + "/demo.trk", 8, 1000);
+    if (GetParam().contents) {
+        WriteTextFile(dir + "/gone.ogg", GetParam().contents);
+    }
     WriteTextFile(dir + "/velmorak.qvn", "INIT\nLOADMUSIC gone.ogg\nTRACKER demo.trk\nBPM 120\nENDTIME 50\n");
     const TProgramResult result = RunQuorvane({"--headless"}, dir);
     // The demo plays on without music, but the error it showed sets the status.
     EXPECT_EQ(result.exitStatus, 1) << result.err;
     EXPECT_EQ(result.err.rfind("Music: Cannot open music file gone.ogg: ", 0), 0u) << result.err;
+    EXPECT_EQ(result.err.find("Music:", 1), std::string::npos) << "reported once: " << result.err;
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeadlessBadMusic,
+                         testing::Values(TBadMusicCase{"Missing", nullptr},
+                                         TBadMusicCase{"Undecodable", "OggS but nothing that decodes"}),
+                         [](const testing::TestParamInfo<TBadMusicCase>& info) { return info.param.name; });
 }  // namespace
