@@ -63,8 +63,9 @@ demo: build
 
 bench: bootstrap
 	cmake -S . -B $(BUILD) -DQV_BENCH=ON $(CMAKE_FLAGS)
-	cmake --build $(BUILD) -j $(JOBS) --target qv_bench
+	cmake --build $(BUILD) -j $(JOBS) --target qv_bench quorvane qv_makedata
 	$(BUILD)/bench/qv_bench
+	tools/bench-production $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(DEBUG_BUILD)

@@ -142,7 +142,24 @@ std::string TBenchmarkLog::Report(const std::vector<std::string>& labels) const
                       ownStats.mean, ownStats.p95, wholeStats.mean, wholeStats.p95);
         report += line;
     }
-    return report;
+    return report + Summary();
+}
+
+std::string TBenchmarkLog::Summary() const
+{
+    std::vector<double> times;
+    size_t over60 = 0;
+    size_t over30 = 0;
+    for (const TFrame& frame : frames_) {
+        times.push_back(frame.milliseconds);
+        over60 += frame.milliseconds > 1000.0 / 60.0;
+        over30 += frame.milliseconds > 1000.0 / 30.0;
+    }
+    const TStats stats = StatsOf(times);
+    char line[256];
+    std::snprintf(line, sizeof line, "all frames %zu, mean %.2f ms, p95 %.2f ms, over 16.7 ms %zu, over 33.3 ms %zu\n",
+                  times.size(), stats.mean, stats.p95, over60, over30);
+    return line;
 }
 
 std::vector<TBenchmarkLog::TBand> TBenchmarkLog::Bands() const

@@ -17,7 +17,7 @@ public:
     void EndFrame(double frameMilliseconds);
 
     // One line per label: frames run, mean and 95th percentile of the entry's
-    // own time, and of the whole frames it ran in.
+    // own time, and of the whole frames it ran in; then a line for the run.
     [[nodiscard]] std::string Report(const std::vector<std::string>& labels) const;
     // A standalone SVG picture of the run.
     [[nodiscard]] std::string Plot(const std::vector<std::string>& labels) const;
@@ -39,6 +39,8 @@ private:
     };
 
     [[nodiscard]] std::vector<TBand> Bands() const;
+    // The closing line: every frame, and how many missed 60 and 30 a second.
+    [[nodiscard]] std::string Summary() const;
 
     std::vector<TFrame> frames_;
     std::vector<std::vector<TEntryRun>> entries_;

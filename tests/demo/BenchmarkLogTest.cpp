@@ -35,6 +35,8 @@ TEST(BenchmarkLog, ChargesEachEntryItsOwnTimeBesideTheWholeFrame)
     EXPECT_NE(report.find("never                                          0      0.00      0.00       0.00      0.00"),
               std::string::npos)
         << report;
+    EXPECT_NE(report.find("all frames 4, mean 13.00 ms, p95 23.00 ms, over 16.7 ms 2, over 33.3 ms 0"), std::string::npos)
+        << report;
 }
 
 TEST(BenchmarkLog, PlotDrawsTheFramesTheLimitsAndALabelledBandPerEntry)
