@@ -1,6 +1,7 @@
 #include "assets/EGL2Textures.h"
 
 #include "assets/ImageDecoders.h"
+#include "platform/Billboards.h"
 #include "platform/FileBytes.h"
 #include "platform/MessageBox.h"
 
@@ -64,6 +65,8 @@ GLuint CreateTexture(uint16_t width, uint16_t height, GLenum format, const uint8
     if (id == 0) {
         glGenTextures(1, &id);
     }
+    // New pixels under this name, reloaded or a freed name given again.
+    ForgetSpriteOutline(static_cast<int32_t>(id));
     glBindTexture(GL_TEXTURE_2D, id);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);

@@ -8,7 +8,7 @@
 #include "platform/Music.h"
 #include "platform/Overlay2D.h"
 #include "platform/Window.h"
-#include "render/DrawShortcuts.h"
+#include "platform/DrawShortcuts.h"
 
 #include <GL/gl.h>
 
@@ -65,7 +65,7 @@ void TCelshadeObject::Render(const TInputArray&)
     brush_.DrawCreaseEdges(5.0f);
     brush_.DrawHighlights(lights_[0], eye, 50.0f, 25.0f, flareTexture_);
     // The light itself, with the flare and additive blending left in place.
-    DrawBillboard(lights_[0], 30.0f);
+    DrawBillboard(lights_[0], 30.0f, &SpriteOutlineOf(flareTexture_));
 }
 
 TCylinderPlasma::TCylinderPlasma()

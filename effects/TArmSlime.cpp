@@ -99,7 +99,7 @@ void TArmSlime::DrawFan() const
 void TArmSlime::DrawFlares() const
 {
     const float t = BarTime;
-    BeginBillboards(20.0f);
+    BeginBillboards(20.0f, &SpriteOutlineOf(flareTexture_));
     for (int i = 0; i < FlareCount; ++i) {
         const float fi = static_cast<float>(i);
         BillboardAt({500.0f * std::sin(0.5f * fi + 1.2f * t), 10.0f * std::sin(0.34f * fi + t),

@@ -105,7 +105,7 @@ void TDotPixel::DrawSparks() const
     glDepthMask(GL_FALSE);
     UseTexture(sparkTexture_);
     BlendAdditive();
-    BeginBillboards(3.0f + 20.0f * Spectrum[4]);
+    BeginBillboards(3.0f + 20.0f * Spectrum[4], &SpriteOutlineOf(sparkTexture_));
     for (const Vec3& spark : sparks_) {
         BillboardAt(spark);
     }

@@ -120,7 +120,7 @@ void TVessmar::DrawSprites(float t) const
         glTranslatef(0.0f, 7.0f * fi, 0.0f);
         glRotatef(30.0f * fi * std::sin(0.5f * t), 0.0f, 1.0f, 0.0f);
         glTranslatef(17.0f, 0.0f, 0.0f);
-        DrawBillboard({0.0f, 0.0f, 0.0f}, 8.0f);
+        DrawBillboard({0.0f, 0.0f, 0.0f}, 8.0f, &SpriteOutlineOf(starTexture_));
         glPopMatrix();
     }
     UseTexture(flareTexture_);
@@ -130,7 +130,7 @@ void TVessmar::DrawSprites(float t) const
         const Vec3 at{4.0f * std::sin(fi + t), 120.0f + 120.0f * std::sin(fi + 0.075f * t * std::sin(t)),
                       4.0f * std::sin(fi + t)};
         const float pulse = 14.0f + 9.0f * std::sin(2.0f * fi + 1.02f * t * std::sin(0.7f * t));
-        DrawBillboard(at, 15.0f + 5.0f * Spectrum[2] * pulse);
+        DrawBillboard(at, 15.0f + 5.0f * Spectrum[2] * pulse, &SpriteOutlineOf(flareTexture_));
     }
 }
 

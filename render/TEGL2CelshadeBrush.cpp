@@ -96,13 +96,14 @@ void TEGL2CelshadeBrush::DrawHighlights(const Vec3& lightPos, const Vec3& eyePos
                                         int32_t flareTexture) const
 {
     UseTexture(flareTexture);
+    const TSpriteOutline& outline = SpriteOutlineOf(flareTexture);
     BlendAdditive();
     glDepthMask(GL_FALSE);
     glDisable(GL_LIGHTING);
     for (size_t i = 0; i < vertices.size(); ++i) {
         const float halfSize = HighlightSize(vertices[i], normals[i], lightPos, eyePos, size, exponent);
         if (halfSize > 0.0f) {
-            DrawBillboard(vertices[i], halfSize);
+            DrawBillboard(vertices[i], halfSize, &outline);
         }
     }
     glDepthMask(GL_TRUE);

@@ -6,7 +6,10 @@
 #include "effects/CelshadeEffects.h"
 #include "platform/Music.h"
 #include "production/GeneratedData.h"
-#include "render/DrawShortcuts.h"
+#include "platform/Billboards.h"
+#include "platform/DrawShortcuts.h"
+#include "platform/Window.h"
+#include "render/SceneState.h"
 #include "support/HeadlessGL.h"
 
 #include <GL/gl.h>
@@ -103,4 +106,76 @@ TEST_F(ShortcutPicture, CylinderFieldIsTheSameWithHiddenFacesCulled)
         EXPECT_FALSE(glIsEnabled(GL_CULL_FACE)) << "later entries find culling off, as before";
     }
 }
+
+// The production's sprite pictures drawn as additive billboards, from large
+// (magnified) to a few pixels (minified, through the mipmaps), trimmed to
+// their lit part and whole. Where the state would let black add something
+// (here a grey fog), the whole quad is drawn anyway.
+struct TSpriteCase {
+    const char* name;
+    const char* picture;
+    bool greyFog;
+};
+
+class SpriteTrimming : public ShortcutPicture, public testing::WithParamInterface<TSpriteCase> {
+protected:
+    static std::vector<uint8_t> Sprites(int32_t texture, bool greyFog)
+    {
+        glClearColor(0.1f, 0.2f, 0.3f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        SetFieldOfView(60.0f);
+        glLoadIdentity();
+        LookAt({0.0f, 0.0f, 100.0f}, {}, {0.3f, 1.0f, 0.0f});
+        UseTexture(texture);
+        BlendAdditive();
+        glDepthMask(GL_FALSE);
+        glDisable(GL_LIGHTING);
+        if (greyFog) {
+            const GLfloat grey[4] = {0.3f, 0.3f, 0.3f, 1.0f};
+            glFogfv(GL_FOG_COLOR, grey);
+            glFogi(GL_FOG_MODE, GL_LINEAR);
+            glFogf(GL_FOG_START, 0.0f);
+            glFogf(GL_FOG_END, 400.0f);
+            glEnable(GL_FOG);
+        }
+        // Two and a half times, one and a quarter times and a tenth of the
+        // picture's size on the screen; then a batch of both kinds.
+        const Vec3 sprites[] = {{-8.0f, 2.0f, 70.0f}, {5.0f, -3.0f, 85.0f}, {0.0f, 8.0f, 0.0f}};
+        const float sizes[] = {30.0f, 9.0f, 8.0f};
+        for (size_t i = 0; i < 3; ++i) {
+            DrawBillboard(sprites[i], sizes[i], &SpriteOutlineOf(texture));
+        }
+        BeginBillboards(20.0f, &SpriteOutlineOf(texture));
+        for (int i = 0; i < 12; ++i) {
+            const float fi = static_cast<float>(i);
+            BillboardAt({-30.0f + 5.0f * fi, -10.0f + 1.5f * fi, i % 2 == 0 ? 70.0f : -200.0f});
+        }
+        EndBillboards();
+        glDisable(GL_FOG);
+        glDepthMask(GL_TRUE);
+        return ReadFrame();
+    }
+};
+
+TEST_P(SpriteTrimming, KeepsThePicture)
+{
+    const int32_t texture = LoadTexture(GetParam().picture);
+    DrawShortcuts().trimSprites = false;
+    const std::vector<uint8_t> whole = Sprites(texture, GetParam().greyFog);
+    DrawShortcuts().trimSprites = true;
+    const std::vector<uint8_t> trimmed = Sprites(texture, GetParam().greyFog);
+    const TDifference d = Compare(whole, trimmed);
+    // The same texture coordinates reached through other vertices may round
+    // a filtered texel the other way: one step at most, in few places.
+    EXPECT_LE(d.largest, 1);
+    EXPECT_LE(d.values, kSpeckValues);
+    EXPECT_LT(SpriteOutlineOf(texture).AreaFraction(), 0.85f) << "the trimming saves something";
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, SpriteTrimming,
+                         testing::Values(TSpriteCase{"Flare", "flare.jpg", false},
+                                         TSpriteCase{"BlueFlare", "blueflare.jpg", false},
+                                         TSpriteCase{"Star", "star.jpg", false},
+                                         TSpriteCase{"FlareInGreyFog", "flare.jpg", true}),
+                         [](const testing::TestParamInfo<TSpriteCase>& info) { return info.param.name; });
 }  // namespace
