@@ -40,7 +40,7 @@ bool Inside(const std::vector<TOutlinePoint>& corners, float x, float y)
 TEST(SpriteOutline, HoldsEveryLitTexelOfADiscAndLeavesTheCornersOut)
 {
     const int width = 64;
-    const std::vector<uint8_t> rgb = Disc(width, 0.9f);
+    const std::vector<uint8_t> rgb = Disc(width, 0.7f);
     const TSpriteOutline outline = TSpriteOutline::Of(rgb, width, width, 3);
     ASSERT_EQ(outline.Corners().size(), 8u);
     for (int y = 0; y < width; ++y) {
@@ -58,10 +58,11 @@ TEST(SpriteOutline, HoldsEveryLitTexelOfADiscAndLeavesTheCornersOut)
             }
         }
     }
-    EXPECT_FALSE(Inside(outline.Corners(), 0.98f, 0.98f));
-    // An octagon round a disc of 0.9 plus the margin: about 0.6 of the quad.
-    EXPECT_LT(outline.AreaFraction(), 0.75f);
-    EXPECT_GT(outline.AreaFraction(), 0.5f);
+    EXPECT_FALSE(Inside(outline.Corners(), 0.7f, 0.7f));
+    EXPECT_FALSE(Inside(outline.Corners(), 0.0f, 0.9f));
+    // An octagon round a disc of 0.7 and the margin of 2.5 texels (0.11 on
+    // the diagonal): 0.83 x 0.81^2 of the quad.
+    EXPECT_NEAR(outline.AreaFraction(), 0.54f, 0.03f);
 }
 
 TEST(SpriteOutline, FullyLitPictureKeepsTheWholeQuad)
