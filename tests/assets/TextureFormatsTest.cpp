@@ -6,6 +6,7 @@
 #include "platform/FileBytes.h"
 #include "support/TempDir.h"
 #include "tests/assets/TextureFixtures.h"
+#include "tests/assets/TextureGLFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -140,5 +141,28 @@ TEST(TextureFormatRefusals, ThirtyTwoBitBmpWithoutAlphaIsOpaque)
     const TDecodeResult result = DecodeBMP(file, "x.bmp");
     ASSERT_TRUE(result.Ok()) << result.failure.text;
     EXPECT_EQ(result.image->pixels, (std::vector<uint8_t>{30, 20, 10, 255}));
+}
+}  // namespace
+
+namespace {
+using PngTexture = TextureGLTest;
+
+// A PNG reaches the GL texture with its alpha, in any letter case.
+TEST_F(PngTexture, LoadsAsAnRGBATexture)
+{
+    const TFormatCase c{"Png", "LOGO.Png", "rgba", DecodePNG, true, 127, 0};
+    TTempDir files;
+    const std::string path = WriteWithFfmpeg(files, c);
+    int32_t id = -1;
+    LoadTextureFile(path, id);
+    ASSERT_NE(id, -1);
+    EXPECT_TRUE(messages.empty());
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(id));
+    GLint width = 0;
+    GLint alphaBits = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_ALPHA_SIZE, &alphaBits);
+    EXPECT_EQ(width, 8);
+    EXPECT_GT(alphaBits, 0);
 }
 }  // namespace
