@@ -5,6 +5,7 @@
 #include "demo/TSDemo.h"
 #include "edit/TEditSession.h"
 #include "edit/TEditorOverlay.h"
+#include "platform/DrawShortcuts.h"
 #include "platform/Errors.h"
 #include "platform/FrameEncoder.h"
 #include "platform/MessageBox.h"
@@ -44,6 +45,8 @@ constexpr const char* Usage =
     "                      time (implies --headless)\n"
     "  --benchmark-plot FILE  --benchmark, and an SVG plot of the frame times\n"
     "                      over demo time with the entries as bands, to FILE\n"
+    "  --plain-drawing     draw without the shortcuts that keep the picture\n"
+    "                      (culling, sprite trimming): to compare captures\n"
     "  --loop              play the demo again from its start each time it ends,\n"
     "                      until Escape or the window closes (real time only)\n"
     "  --effects           list the effects a script can LOAD\n"
@@ -150,6 +153,8 @@ TOptions ParseOptions(int argc, char** argv)
             options.run.benchmark = true;
         } else if (arg == "--loop") {
             options.run.loop = true;
+        } else if (arg == "--plain-drawing") {
+            DrawShortcuts() = {false, false};
         } else if (arg == "--effects") {
             options.reference = "list";
         } else if (arg == "--effects-markdown") {
