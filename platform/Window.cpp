@@ -67,6 +67,10 @@ void EnterFullScreen(SDL_Window* window, int width, int height, int depth)
         EnterDesktopFullScreen(window, width, height);
         return;
     }
+    if (closest.w != width || closest.h != height) {
+        std::fprintf(stderr, "quorvane: the display has no %dx%d mode; full screen at %dx%d, letterboxed\n", width,
+                     height, closest.w, closest.h);
+    }
     SDL_ShowCursor(SDL_DISABLE);
 }
 

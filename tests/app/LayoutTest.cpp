@@ -5,7 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
+#include <csignal>
 #include <cstdlib>
+#include <filesystem>
+#include <thread>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 // Two rectangles and the swaying light bars on a blue background, laid out
@@ -64,5 +71,78 @@ TEST(Layout, WiderPictureIsLetterboxedWithBlackBars)
     EXPECT_EQ(wide.At(150, 50), (std::array<int, 3>{0, 0, 255}));
     EXPECT_EQ(wide.At(250, 150), (std::array<int, 3>{255, 0, 0}));
     EXPECT_EQ(wide.At(840, 450), (std::array<int, 3>{0, 255, 0}));
+}
+// An X server of one 1024 x 768 mode, as a machine whose display cannot
+// switch modes; stopped with the object.
+class TFixedModeDisplay {
+public:
+    TFixedModeDisplay() : number_(100 + static_cast<int>(getpid() % 800))
+    {
+        pid_ = fork();
+        if (pid_ == 0) {
+            const std::string display = ":" + std::to_string(number_);
+            execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number_);
+        for (int i = 0; i < 100 && pid_ > 0 && !std::filesystem::exists(socket); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ready_ = pid_ > 0 && std::filesystem::exists(socket);
+    }
+    ~TFixedModeDisplay()
+    {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    TFixedModeDisplay(const TFixedModeDisplay&) = delete;
+    TFixedModeDisplay& operator=(const TFixedModeDisplay&) = delete;
+
+    [[nodiscard]] bool Ready() const { return ready_; }
+    [[nodiscard]] std::string Name() const { return ":" + std::to_string(number_); }
+
+private:
+    int number_;
+    pid_t pid_ = -1;
+    bool ready_ = false;
+};
+
+// Sets an environment variable for the object's life.
+class TScopedEnv {
+public:
+    TScopedEnv(const char* name, const std::string& value) : name_(name)
+    {
+        if (const char* old = std::getenv(name)) {
+            old_ = old;
+        }
+        setenv(name, value.c_str(), 1);
+    }
+    ~TScopedEnv() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
+    TScopedEnv(const TScopedEnv&) = delete;
+    TScopedEnv& operator=(const TScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(Layout, FullScreenWithoutItsModeTakesTheDisplaysAndSaysSo)
+{
+    TFixedModeDisplay display;
+    if (!display.Ready()) {
+        GTEST_SKIP() << "no Xvfb to stand in for a display without mode switching";
+    }
+    const std::string dir = MakeTempDir("layout-full-screen");
+    WriteZeroDemotrack(dir + "/demo.trk", 8, 100);
+    WriteTextFile(dir + "/velmorak.qvn",
+                  "RESOLUTIONX 800\nRESOLUTIONY 600\nFULLSCREEN true\nINIT\nTRACKER demo.trk\nBPM 120\nENDTIME 20\n");
+    const TScopedEnv x11("SDL_VIDEODRIVER", "x11");
+    const TScopedEnv where("DISPLAY", display.Name());
+    const TProgramResult result = RunQuorvane({}, dir);
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(result.err, "quorvane: the display has no 800x600 mode; full screen at 1024x768, letterboxed\n");
 }
 }  // namespace
