@@ -162,6 +162,38 @@ INSTANTIATE_TEST_SUITE_P(
                     PendingCase{"UserEvent", EventOfType(SDL_USEREVENT), 1, false}),
     [](const testing::TestParamInfo<PendingCase>& info) { return std::string(info.param.name); });
 
+std::array<GLint, 4> Viewport()
+{
+    std::array<GLint, 4> viewport{};
+    glGetIntegerv(GL_VIEWPORT, viewport.data());
+    return viewport;
+}
+
+// A window the user stretches shows the same picture, letterboxed.
+TEST(WindowResize, SizeChangeLetterboxesTheLayout)
+{
+    ASSERT_NE(DemoWindow().context, nullptr);
+    DrainEvents();
+    SDL_SetWindowSize(DemoWindow().window, 1000, 600);
+    SDL_Event changed = WindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED);
+    SDL_PushEvent(&changed);
+    Present(DemoWindow());
+    int w = 0;
+    int h = 0;
+    SDL_GL_GetDrawableSize(DemoWindow().window, &w, &h);
+    if (w != 1000) {
+        SDL_SetWindowSize(DemoWindow().window, 800, 600);
+        GTEST_SKIP() << "this video driver keeps the drawable at " << w << "x" << h;
+    }
+    EXPECT_EQ(Viewport(), (std::array<GLint, 4>{100, 0, 800, 600}));
+    EXPECT_EQ(CurrentWindow.width, 800);  // the layout stays the script's
+    SDL_SetWindowSize(DemoWindow().window, 800, 600);
+    SDL_PushEvent(&changed);
+    Present(DemoWindow());
+    EXPECT_EQ(Viewport(), (std::array<GLint, 4>{0, 0, 800, 600}));
+    DrainEvents();
+}
+
 // Motion queued in front of a key: the motion is dropped, the key still
 // costs this frame its swap.
 TEST(WindowPresentOrder, MessageBehindMotionIsStillTaken)
