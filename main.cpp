@@ -1,6 +1,7 @@
 // Quorvane: plays a demo script. `quorvane [OPTIONS] [SCRIPT]`.
 #include "demo/EffectCatalogue.h"
 #include "demo/ScriptError.h"
+#include "demo/ScriptWarnings.h"
 #include "demo/TPlatformHost.h"
 #include "demo/TSDemo.h"
 #include "edit/TEditSession.h"
@@ -274,6 +275,20 @@ int RunDemo(const TOptions& options)
     }
 }
 
+// The effect a mistyped or unprefixed name most likely meant ("synth" for
+// quorvane::synth), or "".
+std::string NearestEffectName(const std::string& name)
+{
+    std::vector<std::string_view> names;
+    for (const TEffectDescription* effect : EffectDescriptions()) {
+        names.emplace_back(effect->name);
+        if (names.back() == "quorvane::" + name) {
+            return effect->name;
+        }
+    }
+    return NearestWord(name, names);
+}
+
 // --effects, --effect NAME, --effects-markdown: the reference on standard
 // output; no window, no script.
 int PrintReference(const TOptions& options)
@@ -285,8 +300,10 @@ int PrintReference(const TOptions& options)
     } else if (const TEffectDescription* effect = FindEffectDescription(options.effectName)) {
         std::fputs(EffectReferenceText(*effect).c_str(), stdout);
     } else {
-        std::fprintf(stderr, "quorvane: no effect named %s; quorvane --effects lists them\n",
-                     options.effectName.c_str());
+        const std::string nearest = NearestEffectName(options.effectName);
+        const std::string hint = nearest.empty() ? "" : "did you mean " + nearest + "? ";
+        std::fprintf(stderr, "quorvane: no effect named %s; %squorvane --effects lists them\n",
+                     options.effectName.c_str(), hint.c_str());
         return 2;
     }
     return 0;

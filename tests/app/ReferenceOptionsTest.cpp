@@ -26,11 +26,21 @@ TEST(ReferenceOptions, EffectsListsTheCatalogue)
     EXPECT_NE(result.out.find("\nquorvane::corners "), std::string::npos);
 }
 
-TEST(ReferenceOptions, UnknownEffectIsAUsageError)
+TEST(ReferenceOptions, UnknownEffectIsAUsageErrorWithTheLikelyName)
 {
-    const TProgramResult result = RunQuorvane({"--effect", "flsh"}, MakeTempDir("effect-unknown"));
-    EXPECT_EQ(result.exitStatus, 2);
-    EXPECT_EQ(result.err, "quorvane: no effect named flsh; quorvane --effects lists them\n");
+    const struct {
+        const char* asked;
+        const char* err;
+    } cases[] = {
+        {"flsh", "quorvane: no effect named flsh; did you mean flash? quorvane --effects lists them\n"},
+        {"synth", "quorvane: no effect named synth; did you mean quorvane::synth? quorvane --effects lists them\n"},
+        {"starfield", "quorvane: no effect named starfield; quorvane --effects lists them\n"},
+    };
+    for (const auto& c : cases) {
+        const TProgramResult result = RunQuorvane({"--effect", c.asked}, MakeTempDir("effect-unknown"));
+        EXPECT_EQ(result.exitStatus, 2) << c.asked;
+        EXPECT_EQ(result.err, c.err);
+    }
 }
 
 TEST(ReferenceOptions, ScriptWarningsGoToStandardErrorWithTheirLine)
