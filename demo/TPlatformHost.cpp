@@ -227,7 +227,18 @@ void TPlatformHost::StartEncoder()
                       start, end);
         RefuseOfflineRun(reason);
     }
-    const auto total = static_cast<int64_t>(std::floor((end - start) * options_.fps / speed_)) + 1;
+    // A year of frames at 30 a second is a typo in --from or --to, not a
+    // demo; the count must also fit its integer.
+    constexpr double MaxFrames = 1.0e9;
+    const double frames = std::floor((end - start) * options_.fps / speed_) + 1.0;
+    if (!(frames <= MaxFrames)) {
+        char reason[200];
+        std::snprintf(reason, sizeof reason,
+                      "The run from %.3g s to %.3g s would render %.3g frames, more than %.0f: give --from and --to.",
+                      start, end, frames, MaxFrames);
+        RefuseOfflineRun(reason);
+    }
+    const auto total = static_cast<int64_t>(frames);
     progress_ = std::make_unique<TProgressBar>(total);
     if (options_.capturePath.empty()) {
         return;

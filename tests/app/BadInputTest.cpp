@@ -89,6 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "velmorak.qvn:8: the demo ends here"},
         BadInputCase{"StartPastTheMusic", S + "LOADMUSIC tone.wav\nSTARTTIME 5\nENDTIME 600\n", Capture, 1,
                      "STARTTIME 5.000 s lies past the end of the music (1.000 s)"},
+        BadInputCase{"EndlessFrameCount", S, {"--capture", "out", "--from", "-1e30", "--to", "1"}, 1,
+                     "frames, more than 1000000000"},
         // Options that cannot be honoured are usage errors.
         BadInputCase{"EmptyCapturePath", S, {"--capture", ""}, 2, "--capture wants a folder"},
         BadInputCase{"FromAfterTo", S, {"--capture", "out.mp4", "--from", "3", "--to", "1"}, 2,
