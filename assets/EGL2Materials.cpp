@@ -55,6 +55,11 @@ const std::vector<TTexRegItem>& TextureRegistry()
     return Registry();
 }
 
+void ForgetTextures()
+{
+    Registry().clear();
+}
+
 void ClearTextureRegistryForTests()
 {
     Registry().clear();

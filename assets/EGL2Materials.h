@@ -38,6 +38,10 @@ void RegisterTexture(const std::string& fileName, int32_t id);
 // The entries in registration order.
 [[nodiscard]] const std::vector<TTexRegItem>& TextureRegistry();
 
+// A new GL context has none of the textures the registry names: forgets
+// every entry, so each file is loaded again into the context now current.
+void ForgetTextures();
+
 // Tests only: forgets every entry (the GL textures are left alone) so each
 // test starts from the empty registry the program starts with.
 void ClearTextureRegistryForTests();

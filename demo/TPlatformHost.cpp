@@ -2,6 +2,7 @@
 
 #include "assets/EGL2Materials.h"
 #include "demo/EffectCatalogue.h"
+#include "platform/Billboards.h"
 #include "platform/BitmapFont.h"
 #include "platform/DisplayPacing.h"
 #include "platform/Errors.h"
@@ -71,6 +72,10 @@ void TPlatformHost::Init(const TWindowRequest& request)
                           options_.width, options_.height)) {
         throw EDemoAbort("the window could not be created");
     }
+    // Names of textures made in an earlier context (an earlier run in this
+    // process) mean nothing, or another picture, in this one.
+    ForgetTextures();
+    ForgetSpriteOutlines();
     if (options_.Offline()) {
         RefuseBeyondGLLimits();
     }

@@ -201,6 +201,11 @@ void ForgetSpriteOutline(int32_t textureId)
     Outlines().erase(textureId);
 }
 
+void ForgetSpriteOutlines()
+{
+    Outlines().clear();
+}
+
 const TSpriteOutline& SpriteOutlineOf(int32_t textureId)
 {
     std::map<int32_t, TSpriteOutline>& outlines = Outlines();

@@ -29,3 +29,5 @@ void LookAt(const Vec3& eye, const Vec3& centre, const Vec3& up);
 [[nodiscard]] const TSpriteOutline& SpriteOutlineOf(int32_t textureId);
 // A new texture under this id: its outline is read again when asked for.
 void ForgetSpriteOutline(int32_t textureId);
+// A new GL context: no id read so far names the same texture in it.
+void ForgetSpriteOutlines();
