@@ -4,6 +4,7 @@
 #include "platform/Billboards.h"
 #include "platform/FileBytes.h"
 #include "platform/MessageBox.h"
+#include "platform/TextureNames.h"
 
 #include <GL/glu.h>
 
@@ -63,7 +64,7 @@ GLuint CreateTexture(uint16_t width, uint16_t height, GLenum format, const uint8
 {
     GLuint id = g_reloadTarget;
     if (id == 0) {
-        glGenTextures(1, &id);
+        id = NewTextureName();
     }
     // New pixels under this name, reloaded or a freed name given again.
     ForgetSpriteOutline(static_cast<int32_t>(id));

@@ -11,6 +11,7 @@
 #include "platform/PlatformOptions.h"
 #include "platform/TEINKeyboardDevice.h"
 #include "platform/TimerOverlay.h"
+#include "platform/TextureNames.h"
 #include "platform/Window.h"
 
 #include <GL/gl.h>
@@ -76,6 +77,7 @@ void TPlatformHost::Init(const TWindowRequest& request)
     // process) mean nothing, or another picture, in this one.
     ForgetTextures();
     ForgetSpriteOutlines();
+    (void)TakeNewTextureNames();
     if (options_.Offline()) {
         RefuseBeyondGLLimits();
     }

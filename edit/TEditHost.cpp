@@ -92,8 +92,13 @@ void TEditHost::RestoreStartState()
     if (!startStateSaved_) {
         return;
     }
+    // The texture bound is the one this build loaded last, as in a fresh
+    // run; the saved one may be a texture of the replaced demo, given back.
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     glPopClientAttrib();
     glPopAttrib();
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
     glMatrixMode(GL_PROJECTION);

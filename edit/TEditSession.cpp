@@ -13,6 +13,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Overlay2D.h"
 #include "platform/TEINKeyboardDevice.h"
+#include "platform/TextureNames.h"
 #include "platform/Window.h"
 
 #include <GL/gl.h>
@@ -21,7 +22,9 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <sstream>
+#include <utility>
 
 namespace {
 std::atomic<int> g_signal{0};
@@ -199,9 +202,14 @@ void TEditSession::Rebuild(bool quiet)
     if (previous != 0) {
         PauseMusic(previous, true);  // the time stands still while the demo is rebuilt
     }
+    // What the playing demo made since its build is its own as well.
+    const std::vector<uint32_t> since = TakeNewTextureNames();
+    demoTextures_.insert(demoTextures_.end(), since.begin(), since.end());
     error_.clear();
     std::unique_ptr<TSDemo> demo = Build(quiet);
+    std::vector<uint32_t> made = TakeNewTextureNames();
     if (!demo) {
+        GiveBackTextures(made);
         ChangeFolder(demoFolder_);
         if (previous != 0) {
             ApplyMusicState();
@@ -209,6 +217,7 @@ void TEditSession::Rebuild(bool quiet)
         return;
     }
     demo_ = std::move(demo);
+    GiveBackTextures(std::exchange(demoTextures_, std::move(made)));
     ++builds_;
     demoFolder_ = CurrentFolder();
     const float bpm = demo_->Tracker ? demo_->Tracker->bpm : 0.0f;
@@ -222,6 +231,19 @@ void TEditSession::Rebuild(bool quiet)
     if (afterBuild) {
         afterBuild(*demo_);
     }
+}
+
+void TEditSession::GiveBackTextures(const std::vector<uint32_t>& names)
+{
+    // Textures named in the registry are shared by every build; the others
+    // (pictures with an alpha map, render targets) belonged to one demo only.
+    std::vector<uint32_t> own;
+    const auto& registry = TextureRegistry();
+    std::copy_if(names.begin(), names.end(), std::back_inserter(own), [&](uint32_t name) {
+        return std::none_of(registry.begin(), registry.end(),
+                            [&](const TTexRegItem& item) { return item.id == static_cast<int32_t>(name); });
+    });
+    DeleteTextureNames(own);
 }
 
 void TEditSession::AdoptMusic(TMusicStream previous)

@@ -20,6 +20,7 @@
 #include "platform/KeyPresses.h"
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -89,6 +90,7 @@ private:
     // quiet: a seek's rebuild, whose script warnings were shown already.
     std::unique_ptr<TSDemo> Build(bool quiet);
     void Rebuild(bool quiet);
+    void GiveBackTextures(const std::vector<uint32_t>& names);
     void AdoptMusic(TMusicStream previous);
     void ApplyMusicState();
     void HandleKeys();
@@ -114,6 +116,7 @@ private:
     std::unique_ptr<TSDemo> demo_;
     TSDemo* building_ = nullptr;
     std::map<std::string, int> files_;
+    std::vector<uint32_t> demoTextures_;  // made by the playing demo, not in the registry's care
     std::vector<std::function<void()>> overlays_;
     std::vector<std::function<bool(const TKeyPress&)>> keyHandlers_;
     std::string error_;

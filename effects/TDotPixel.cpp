@@ -9,6 +9,7 @@
 #include "platform/Music.h"
 #include "platform/Overlay2D.h"
 #include "platform/RenderTexture.h"
+#include "platform/TextureNames.h"
 #include "platform/Window.h"
 #include "render/SceneState.h"
 
@@ -29,8 +30,7 @@ constexpr float LayoutHeight = 600.0f;
 int32_t CreateGridTexture(int size)
 {
     const std::vector<uint8_t> blank(static_cast<size_t>(size) * static_cast<size_t>(size) * 4, 0);
-    GLuint name = 0;
-    glGenTextures(1, &name);
+    const GLuint name = NewTextureName();
     glBindTexture(GL_TEXTURE_2D, name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, blank.data());

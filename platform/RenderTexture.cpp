@@ -1,5 +1,6 @@
 #include "platform/RenderTexture.h"
 
+#include "platform/TextureNames.h"
 #include "platform/Window.h"
 
 #include <GL/gl.h>
@@ -9,8 +10,7 @@
 
 int32_t CreateRenderTexture(int n)
 {
-    GLuint name = 0;
-    glGenTextures(1, &name);
+    const GLuint name = NewTextureName();
     glBindTexture(GL_TEXTURE_2D, name);
     const std::vector<uint8_t> scratch(static_cast<size_t>(n > 0 ? n : 0) * static_cast<size_t>(n > 0 ? n : 0) * 3, 0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

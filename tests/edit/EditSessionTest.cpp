@@ -1,6 +1,8 @@
 // Edit mode driven in this process as the program drives it: the session
 // opens its window on SDL's offscreen driver, and key presses arrive as SDL
 // events pushed onto the queue, as a keyboard would deliver them.
+#include "assets/EGL2Materials.h"
+#include "assets/TextureFixtures.h"
 #include "demo/TSDemo.h"
 #include "edit/TEditSession.h"
 #include "platform/PlatformOptions.h"
@@ -195,6 +197,46 @@ TEST_F(EditMode, ALoopPlaysItsSectionAgainAndAgain)
     Press(SDL_SCANCODE_BACKSLASH, SDLK_BACKSLASH);
     session.Frame();
     EXPECT_FALSE(transport.Looping());
+}
+
+// A seek rebuilds every effect; the textures only the replaced demo used (a
+// picture with an alpha map, a render target) go with it, so seeking about
+// for an evening takes no more texture memory than the first build.
+TEST_F(EditMode, SeeksGiveBackTheReplacedDemosOwnTextures)
+{
+    const std::vector<uint8_t> grey(16 * 16, 200);
+    const std::vector<uint8_t> rgb(16 * 16 * 3, 90);
+    const fixtures::TBytes alpha = fixtures::EncodeJPG(16, 16, 1, grey);
+    const fixtures::TBytes colour = fixtures::EncodeJPG(16, 16, 3, rgb);
+    std::ofstream(dir_ + "/a.jpg", std::ios::binary).write(reinterpret_cast<const char*>(alpha.data()), static_cast<std::streamsize>(alpha.size()));
+    std::ofstream(dir_ + "/c.jpg", std::ios::binary).write(reinterpret_cast<const char*>(colour.data()), static_cast<std::streamsize>(colour.size()));
+    WriteTga(dir_ + "/shared.tga", 10, 200, 30);
+    WriteTextFile(dir_ + "/velmorak.qvn",
+                  Script("LOAD quorvane::prtt 0\nE 64\nLOAD plaintexture 1\nA c.jpg\nB a.jpg\n"
+                         "LOAD plaintexture 2\nA shared.tga\nLOAD quorvane::rtt 3\nE 64\n"
+                         "BAR all\nLENGTH 30\nEFFECT 0\nEFFECT 2\nEFFECT 1\nEFFECT 3\n"));
+    const auto liveTextures = [] {
+        int live = 0;
+        for (GLuint name = 1; name < 2000; ++name) {
+            live += glIsTexture(name) == GL_TRUE ? 1 : 0;
+        }
+        return live;
+    };
+    TEditSession session("velmorak.qvn");
+    session.Start();
+    ASSERT_NE(session.Demo(), nullptr) << session.Error();
+    session.Frame();
+    const int afterFirstBuild = liveTextures();
+    for (int seek = 0; seek < 6; ++seek) {
+        session.SeekTo(1.0 + seek);
+        session.Frame();
+    }
+    EXPECT_EQ(session.Builds(), 7);
+    EXPECT_EQ(liveTextures(), afterFirstBuild);
+    // The shared picture is still the registry's and still drawn.
+    const int32_t shared = FindTexture("shared.tga");
+    ASSERT_NE(shared, NoTexture);
+    EXPECT_EQ(glIsTexture(static_cast<GLuint>(shared)), GL_TRUE);
 }
 
 // What a seek shows is what an offline run started there shows.
