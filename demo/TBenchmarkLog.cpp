@@ -190,7 +190,9 @@ std::string TBenchmarkLog::Plot(const std::vector<std::string>& labels) const
     for (const TFrame& frame : frames_) {
         peak = std::max(peak, frame.milliseconds);
     }
-    area.maxMilliseconds = std::max(40.0, std::ceil(peak / 10.0) * 10.0);
+    // Slower frames than 100 ms run off the top: the 60 and 30 a second
+    // lines stay readable.
+    area.maxMilliseconds = std::clamp(std::ceil(peak / 10.0) * 10.0, 40.0, 100.0);
 
     // Bands that overlap in time go to separate lanes below the plot.
     std::vector<TBand> bands = Bands();

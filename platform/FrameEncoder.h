@@ -10,8 +10,11 @@
 #include <string>
 #include <vector>
 
-// The x264 preset of a video capture unless the user names another.
-inline constexpr const char* DefaultPreset = "veryfast";
+// The x264 preset of a video capture unless the user names another. On the
+// production's heaviest stretch at 800 x 600 superfast captured 19 % faster
+// than veryfast for files 8 % larger; ultrafast was 6 % faster still but its
+// files 22 % larger.
+inline constexpr const char* DefaultPreset = "superfast";
 
 struct TEncoderSettings {
     std::string path;           // folder for PNG files, or a video file
