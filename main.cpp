@@ -248,7 +248,19 @@ int RunDemo(const TOptions& options)
 {
     TPlatformHost host(options.run);
     try {
-        TSDemo demo(options.script, host);
+        TSDemo demo(host);
+        // A box shown while a script line runs (a texture that does not
+        // load, for one) names that line too; during the load pass, the
+        // effect's LOAD line.
+        SetMessageLocator([&demo, &options] {
+            const int line = demo.CurrentLine();
+            return line > 0 ? options.script + ":" + std::to_string(line) : std::string();
+        });
+        struct TLocatorEnd {
+            ~TLocatorEnd() { SetMessageLocator({}); }
+        } locatorEnd;
+        demo.ReadScript(options.script);
+        demo.FinishStartUp();
         demo.Run();
         const bool finished = host.Finish();
         if (options.run.benchmark) {

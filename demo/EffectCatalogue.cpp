@@ -43,7 +43,7 @@ std::unique_ptr<TSEffect> MakeIntro(const TEffectContext&)
 std::unique_ptr<TSEffect> MakePixelize(const TEffectContext& context)
 {
     if (context.tokens.size() < 4) {
-        ShowMessageBox("Quorvane", "quorvane::pixelize needs a source effect to recieve input image from "
+        ShowFinalMessageBox("Quorvane", "quorvane::pixelize needs a source effect to recieve input image from "
                                    "(ie. quorvane:rtt). Demo will now crash");
         throw EDemoAbort("quorvane::pixelize without a source effect");
     }

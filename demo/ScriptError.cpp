@@ -11,7 +11,7 @@ void ScriptError(const std::string& description)
 
 void FatalScriptError(const std::string& description)
 {
-    ScriptError(description);
+    ShowFinalMessageBox("Quorvane", ScriptErrorBanner + description);
     throw EDemoAbort(description);
 }
 

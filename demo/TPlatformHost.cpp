@@ -178,7 +178,7 @@ void TPlatformHost::RefuseStartPastMusic(bool music) const
     char reason[200];
     std::snprintf(reason, sizeof reason, "%s %.3f s lies past the end of the music (%.3f s).",
                   fromOption ? "--from" : "STARTTIME", start, length);
-    ShowMessageBox("Music", reason);
+    ShowFinalMessageBox("Music", reason);
     throw EDemoAbort(reason);
 }
 
@@ -202,7 +202,7 @@ double TPlatformHost::OfflineDemoTime(int64_t frame) const
 
 void TPlatformHost::RefuseOfflineRun(const std::string& reason) const
 {
-    ShowMessageBox(options_.benchmark ? "Benchmark" : "Capture", reason);
+    ShowFinalMessageBox(options_.benchmark ? "Benchmark" : "Capture", reason);
     throw EDemoAbort(reason);
 }
 
@@ -267,7 +267,7 @@ void TPlatformHost::StartEncoder()
     std::string error;
     encoder_ = TFrameEncoder::Start(settings, error);
     if (!encoder_) {
-        ShowMessageBox("Capture", error);
+        ShowFinalMessageBox("Capture", error);
         throw EDemoAbort(error);
     }
     // Two reads in flight and three frames queued: the rasteriser, the copy
