@@ -239,6 +239,31 @@ TEST_F(EditMode, SeeksGiveBackTheReplacedDemosOwnTextures)
     EXPECT_EQ(glIsTexture(static_cast<GLuint>(shared)), GL_TRUE);
 }
 
+// A second session in one process (a new window and GL context) finds none
+// of the first one's textures: names it loaded must be loaded again, not
+// taken for whatever the new context gave those numbers to.
+TEST_F(EditMode, ASecondSessionLoadsTexturesIntoItsOwnContext)
+{
+    WriteTga(dir_ + "/wall.tga", 255, 0, 0);
+    WriteTga(dir_ + "/first.tga", 0, 255, 0);
+    const auto centreAfterStart = [&](const std::string& scene) {
+        WriteTextFile(dir_ + "/velmorak.qvn", Script(scene));
+        TEditSession session("velmorak.qvn");
+        std::array<uint8_t, 3> centre{};
+        session.afterDemoFrame = [&centre] {
+            glReadBuffer(GL_BACK);
+            glReadPixels(Width / 2, Height / 2, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, centre.data());
+        };
+        session.Start();
+        session.Frame();
+        return centre;
+    };
+    const std::string wall = "LOAD plaintexture 1\nA wall.tga\nW 800\nH 600\nBAR all\nLENGTH 30\nEFFECT 1\n";
+    EXPECT_EQ(centreAfterStart(wall), (std::array<uint8_t, 3>{255, 0, 0}));
+    // The new context gives its first texture to first.tga.
+    EXPECT_EQ(centreAfterStart("LOAD plaintexture 0\nA first.tga\n" + wall), (std::array<uint8_t, 3>{255, 0, 0}));
+}
+
 // What a seek shows is what an offline run started there shows.
 struct SceneCase {
     const char* name;
