@@ -70,6 +70,9 @@ void TPixelize2d::Render(const TInputArray&)
     const int32_t n = GridSize();
     JitterGrid(n);
     ClearScene();
+    // The cells are the picture's own colours: lighting left on by an earlier
+    // entry would shade them.
+    glDisable(GL_LIGHTING);
     UseTexture(source_->OutputTexture);
     BeginOverlay();
     BeginOrtho();

@@ -67,6 +67,23 @@ TEST_F(Mosaic, GridOfTwoIsOneFlatCellSampledAtTheTextureOrigin)
     EXPECT_EQ(ReadPixel(600, 450)[0], 0);  // past the only cell: cleared
 }
 
+TEST_F(Mosaic, LightingLeftOnByAnEarlierEntryDoesNotShadeTheCells)
+{
+    TRTT& source = AddSource(2);
+    glClearColor(1, 1, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    source.Render({});
+    glClearColor(0, 0, 0, 1);
+    glEnable(GL_LIGHTING);  // no light enabled: lit colours would be near black
+    TPixelize2d mosaic(effects, 0);
+    mosaic.Load();
+    mosaic.Render({});
+    const auto p = ReadPixel(200, 150);
+    EXPECT_EQ(p[0], 255);
+    EXPECT_EQ(p[1], 255);
+    EXPECT_EQ(p[2], 255);
+}
+
 TEST_F(Mosaic, GridPointsJitterWithinTenUnitsAnewEachFrame)
 {
     AddSource(8);
