@@ -173,11 +173,15 @@ TEST_F(MusicTest, SeekReadsBackBeforePlaybackAdvances)
     ASSERT_NE(stream, 0u);
     PlayMusic(stream);
     SetMusicPosition(stream, 2.0f);
+    const auto seeked = Clock::now();
     EXPECT_NEAR(MusicPosition(stream), 2.0f, 0.001f);
     SleepSeconds(0.1);
     const float later = MusicPosition(stream);
+    // A loaded machine may sleep longer than asked: bound by the wall time
+    // that really passed, plus one audio buffer (23 ms) of slack.
+    const double elapsed = SecondsSince(seeked);
     EXPECT_GT(later, 2.05f);
-    EXPECT_LT(later, 2.15f);
+    EXPECT_LT(later, 2.0 + elapsed + 0.025);
 }
 
 TEST_F(MusicTest, PositionHoldsBeforePlay)
