@@ -54,7 +54,9 @@ void FillSession(TEditor& editor, TDemoTracker& tracker)
     editor.SelectedEntry = 4;
 }
 
-void BM_EditorPanelsDraw800x600(benchmark::State& state)
+// Builds the panels every iteration; with `draw`, also hands them to GL and
+// waits for the rasteriser, whose share counts too.
+void RunPanels(benchmark::State& state, bool draw)
 {
     if (!MakeContext()) {
         state.SkipWithError("no GL context");
@@ -71,12 +73,23 @@ void BM_EditorPanelsDraw800x600(benchmark::State& state)
         editor.Update({true, seconds, 125.0f, tracker.RowAt(seconds)});
         layer.BeginFrame(Width, Height, 1.0f / 60.0f);
         panels.Draw(editor, Width, Height);
-        layer.EndFrame();
-        glFinish();  // the rasteriser's share counts too
+        if (draw) {
+            layer.EndFrame();
+            glFinish();
+        } else {
+            ImGui::Render();
+        }
     }
-    const ImDrawData* data = ImGui::GetDrawData();
-    state.counters["triangles"] = data ? data->TotalIdxCount / 3 : 0;
-    state.counters["draw_lists"] = data ? data->CmdListsCount : 0;
+    if (draw) {
+        const ImDrawData* data = ImGui::GetDrawData();
+        state.counters["triangles"] = data ? data->TotalIdxCount / 3 : 0;
+        state.counters["draw_lists"] = data ? data->CmdListsCount : 0;
+    }
+}
+
+void BM_EditorPanelsDraw800x600(benchmark::State& state)
+{
+    RunPanels(state, true);
 }
 // Process CPU time: Mesa's rasteriser threads do most of the work.
 BENCHMARK(BM_EditorPanelsDraw800x600)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
@@ -84,23 +97,7 @@ BENCHMARK(BM_EditorPanelsDraw800x600)->Unit(benchmark::kMillisecond)->MeasurePro
 // The share of building the panels, without drawing them.
 void BM_EditorPanelsBuild800x600(benchmark::State& state)
 {
-    if (!MakeContext()) {
-        state.SkipWithError("no GL context");
-        return;
-    }
-    TDemoTracker tracker;
-    TEditor editor;
-    FillSession(editor, tracker);
-    TImGuiLayer layer(nullptr);
-    TEditorPanels panels;
-    float seconds = 20.0f;
-    for (auto _ : state) {
-        seconds += 1.0f / 60.0f;
-        editor.Update({true, seconds, 125.0f, tracker.RowAt(seconds)});
-        layer.BeginFrame(Width, Height, 1.0f / 60.0f);
-        panels.Draw(editor, Width, Height);
-        ImGui::Render();
-    }
+    RunPanels(state, false);
 }
 BENCHMARK(BM_EditorPanelsBuild800x600)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
