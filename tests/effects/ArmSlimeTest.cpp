@@ -1,5 +1,6 @@
 #include "effects/TArmSlime.h"
 
+#include "EffectFixtures.h"
 #include "SceneModels.h"
 #include "demo/Random.h"
 #include "demo/SharedValues.h"
@@ -76,12 +77,7 @@ ArmAtTime ArmAfter(float seconds, int framesPerSecond)
 {
     BarTime = 0.0f;  // effects are built before the first frame
     TArmSlime arm;
-    const int frames = static_cast<int>(std::lround(seconds * static_cast<float>(framesPerSecond)));
-    FrameTime = 1.0f / static_cast<float>(framesPerSecond);
-    for (int frame = 1; frame <= frames; ++frame) {
-        BarTime = static_cast<float>(frame) / static_cast<float>(framesPerSecond);
-        arm.Render({});
-    }
+    RenderBarFrames(arm, seconds, framesPerSecond);
     return {arm.Arm().Frame(TArmSlime::AngleFrame), arm.Eye()};
 }
 

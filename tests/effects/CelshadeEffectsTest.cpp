@@ -9,6 +9,7 @@
 #include "platform/Lights.h"
 #include "platform/Music.h"
 #include "support/HeadlessGL.h"
+#include "EffectFixtures.h"
 #include "support/MessageCapture.h"
 #include "support/ModelFixtures.h"
 #include "support/RunProgram.h"
@@ -214,12 +215,7 @@ std::vector<TMass> RubberBodyAfter(float seconds, int framesPerSecond)
 {
     BarTime = 0.0f;
     TRubberEffect effect;
-    const int frames = static_cast<int>(std::lround(seconds * static_cast<float>(framesPerSecond)));
-    FrameTime = 1.0f / static_cast<float>(framesPerSecond);
-    for (int frame = 1; frame <= frames; ++frame) {
-        BarTime = static_cast<float>(frame) / static_cast<float>(framesPerSecond);
-        effect.Render({});
-    }
+    RenderBarFrames(effect, seconds, framesPerSecond);
     return effect.Body().masses;
 }
 

@@ -4,8 +4,10 @@
 // textures registered under the names effects ask for.
 #include "assets/EGL2Materials.h"
 #include "assets/EGL2Textures.h"
+#include "demo/SharedValues.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -35,4 +37,18 @@ inline int32_t RegisterFlatTexture(const std::string& name, std::array<uint8_t, 
     const auto id = static_cast<int32_t>(CreateTexture(4, 4, GL_RGB, pixels.data()));
     RegisterTexture(name, id);
     return id;
+}
+
+// Draws `effect` frame by frame at `framesPerSecond` up to `seconds` into its
+// bar, as the frame loop would: the clock of an effect built before its first
+// frame starts at bar time 0.
+template <class TEffectClass>
+void RenderBarFrames(TEffectClass& effect, float seconds, int framesPerSecond)
+{
+    const int frames = static_cast<int>(std::nearbyint(seconds * static_cast<float>(framesPerSecond)));
+    FrameTime = 1.0f / static_cast<float>(framesPerSecond);
+    for (int frame = 1; frame <= frames; ++frame) {
+        BarTime = static_cast<float>(frame) / static_cast<float>(framesPerSecond);
+        effect.Render({});
+    }
 }
