@@ -40,6 +40,13 @@ std::string NearestWord(std::string_view word, std::span<const std::string_view>
     std::string_view best;
     size_t bestDistance = limit + 1;
     for (const std::string_view candidate : candidates) {
+        // The distance is at least the difference in length: a long token
+        // (a line of garbage) is compared with nothing, in no time.
+        const size_t longer = std::max(word.size(), candidate.size());
+        const size_t shorter = std::min(word.size(), candidate.size());
+        if (longer - shorter >= bestDistance) {
+            continue;
+        }
         const size_t distance = EditDistance(word, candidate);
         if (distance < bestDistance) {
             best = candidate;

@@ -174,7 +174,10 @@ void TSDemo::WarnUnknownKeyword(const std::string& keyword)
     }
     std::string upper = keyword;
     std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
-    std::string message = "unknown keyword " + keyword + ", the line is ignored";
+    // A line of garbage can be megabytes long: quote its start only.
+    constexpr size_t QuotedBytes = 40;
+    const std::string quoted = keyword.size() > QuotedBytes ? keyword.substr(0, QuotedBytes) + "..." : keyword;
+    std::string message = "unknown keyword " + quoted + ", the line is ignored";
     if (std::find(keywords.begin(), keywords.end(), upper) != keywords.end()) {
         message += " (keywords are upper case: " + upper + ")";
     } else if (const std::string nearest = NearestWord(upper, keywords); !nearest.empty()) {

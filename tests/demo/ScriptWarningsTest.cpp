@@ -25,9 +25,9 @@ std::string TwoTrackDemotrack(const TTempDir& dir)
 
 struct TWarningCase {
     const char* name;
-    const char* script;  // after INIT and a two-track TRACKER line
+    std::string script;  // after INIT and a two-track TRACKER line
     int line;            // of the warning, counted in the whole script
-    const char* message;
+    std::string message;
 };
 
 void PrintTo(const TWarningCase& c, std::ostream* os)
@@ -48,6 +48,8 @@ const TWarningCase Cases[] = {
     {"Misspelt", "LENGHT 1\n", 3, "unknown keyword LENGHT, the line is ignored; did you mean LENGTH?"},
     {"LowerCase", "load flash 1\n", 3, "unknown keyword load, the line is ignored (keywords are upper case: LOAD)"},
     {"FarFromAnyKeyword", "FROBNICATE 1\n", 3, "unknown keyword FROBNICATE, the line is ignored"},
+    {"LongGarbageQuotedByItsStart", std::string(100000, 'Q') + "\n", 3,
+     "unknown keyword " + std::string(40, 'Q') + "..., the line is ignored"},
     {"LoadReplaces", "LOAD flash 1\nLOAD plaincolor 1\n", 4,
      "LOAD plaincolor 1 replaces effect 1 (flash, loaded at line 3)"},
     {"UnreadParameter", "LOAD flash 1\nZ 5\n", 4,
