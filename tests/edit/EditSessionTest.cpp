@@ -7,6 +7,7 @@
 #include "edit/TEditSession.h"
 #include "platform/PlatformOptions.h"
 #include "platform/Window.h"
+#include "support/KeyEvents.h"
 #include "support/ModelFixtures.h"
 #include "support/RunProgram.h"
 
@@ -70,17 +71,6 @@ void Save(const std::string& path, const std::string& text, bool byRename)
     } else {
         WriteTextFile(path, text);
     }
-}
-
-void Press(SDL_Scancode scancode, SDL_Keycode sym, Uint16 modifiers = KMOD_NONE)
-{
-    SDL_Event event{};
-    event.type = SDL_KEYDOWN;
-    event.key.state = SDL_PRESSED;
-    event.key.keysym.scancode = scancode;
-    event.key.keysym.sym = sym;
-    event.key.keysym.mod = modifiers;
-    SDL_PushEvent(&event);
 }
 
 class EditMode : public testing::Test {

@@ -7,6 +7,7 @@
 #include "platform/FileBytes.h"
 #include "platform/PlatformOptions.h"
 #include "platform/Window.h"
+#include "support/KeyEvents.h"
 #include "support/ModelFixtures.h"
 #include "support/RunProgram.h"
 
@@ -32,17 +33,6 @@ std::vector<std::byte> BeatDemotrack()
         bytes[8 + static_cast<size_t>(row)] = std::byte{1};
     }
     return bytes;
-}
-
-void Press(SDL_Scancode scancode, SDL_Keycode sym, Uint16 modifiers = KMOD_NONE)
-{
-    SDL_Event event{};
-    event.type = SDL_KEYDOWN;
-    event.key.state = SDL_PRESSED;
-    event.key.keysym.scancode = scancode;
-    event.key.keysym.sym = sym;
-    event.key.keysym.mod = modifiers;
-    SDL_PushEvent(&event);
 }
 
 std::vector<uint8_t> ReadPicture()
