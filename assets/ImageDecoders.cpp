@@ -1,6 +1,7 @@
 #include "assets/ImageDecoders.h"
 
 #include "platform/ByteReader.h"
+#include "platform/PixelLoop.h"
 
 #include <algorithm>
 #include <array>
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <csetjmp>
+#include <cstring>
 #include <cstdio>  // jpeglib.h needs FILE and size_t declared first
 #include <jpeglib.h>
 #include <jerror.h>
@@ -312,28 +314,49 @@ struct TJpegDecoder {
     TJpegDecoder& operator=(const TJpegDecoder&) = delete;
 };
 
-// Top row first, 3 bytes per pixel.
-struct TRgbPicture {
+// Bottom row first, as GL takes it; 3 (RGB) or 4 (RGBA, alpha 255) bytes per
+// pixel.
+struct TJpegPicture {
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> rgb;
+    size_t components = 0;
+    std::vector<uint8_t> bytes;
 };
 
-void ReadJpegRows(jpeg_decompress_struct& info, TRgbPicture& picture)
+void ReadJpegRows(jpeg_decompress_struct& info, TJpegPicture& picture)
 {
-    const size_t rowBytes = static_cast<size_t>(picture.width) * 3;
+    const size_t rowBytes = static_cast<size_t>(picture.width) * picture.components;
     while (info.output_scanline < info.output_height) {
         // Grow with the rows actually decoded, not with what the header claims.
-        const size_t offset = picture.rgb.size();
-        picture.rgb.resize(offset + rowBytes);
-        JSAMPROW row = picture.rgb.data() + offset;
+        const size_t offset = picture.bytes.size();
+        picture.bytes.resize(offset + rowBytes);
+        JSAMPROW row = picture.bytes.data() + offset;
         jpeg_read_scanlines(&info, &row, 1);
+    }
+}
+
+// libjpeg gives the top row first.
+void FlipRows(TJpegPicture& picture)
+{
+    const size_t rowBytes = static_cast<size_t>(picture.width) * picture.components;
+    const size_t rows = rowBytes == 0 ? 0 : picture.bytes.size() / rowBytes;
+    if (rows < 2) {
+        return;
+    }
+    std::vector<uint8_t> spare(rowBytes);
+    for (size_t top = 0, bottom = rows - 1; top < bottom; ++top, --bottom) {
+        uint8_t* upper = picture.bytes.data() + top * rowBytes;
+        uint8_t* lower = picture.bytes.data() + bottom * rowBytes;
+        std::memcpy(spare.data(), upper, rowBytes);
+        std::memcpy(upper, lower, rowBytes);
+        std::memcpy(lower, spare.data(), rowBytes);
     }
 }
 
 // Everything between setjmp and the last libjpeg call lives here, with only
 // trivially destructible locals, so the jump skips no destructor.
-bool RunJpegDecoder(TJpegDecoder& decoder, std::span<const std::byte> bytes, TRgbPicture& picture)
+bool RunJpegDecoder(TJpegDecoder& decoder, std::span<const std::byte> bytes, J_COLOR_SPACE space,
+                    TJpegPicture& picture)
 {
     jpeg_decompress_struct& info = decoder.info;
     if (setjmp(decoder.errors.escape) != 0) {
@@ -345,9 +368,10 @@ bool RunJpegDecoder(TJpegDecoder& decoder, std::span<const std::byte> bytes, TRg
     jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()),
                  static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&info, TRUE);
-    info.out_color_space = JCS_RGB;  // grey-scale pictures come out as R = G = B
+    info.out_color_space = space;  // grey-scale pictures come out as R = G = B
     jpeg_start_decompress(&info);
-    if (info.output_components != 3) {
+    picture.components = space == JCS_EXT_RGBA ? 4 : 3;
+    if (info.output_components != static_cast<int>(picture.components)) {
         return false;
     }
     picture.width = static_cast<int>(info.output_width);
@@ -357,35 +381,25 @@ bool RunJpegDecoder(TJpegDecoder& decoder, std::span<const std::byte> bytes, TRg
     return true;
 }
 
-std::optional<TRgbPicture> ReadJpegRgb(std::span<const std::byte> bytes)
+// JCS_RGB or JCS_EXT_RGBA (libjpeg-turbo fills alpha with 255).
+std::optional<TJpegPicture> ReadJpeg(std::span<const std::byte> bytes, J_COLOR_SPACE space)
 {
     TJpegDecoder decoder;
-    TRgbPicture picture;
-    if (!RunJpegDecoder(decoder, bytes, picture)) {
+    TJpegPicture picture;
+    if (!RunJpegDecoder(decoder, bytes, space, picture)) {
         return std::nullopt;
     }
+    FlipRows(picture);
     return picture;
 }
 
-// RGBA, bottom row first, alpha from the blue channel of alphaSource (which
-// has the same size as colour).
-TImage ToRGBA(const TRgbPicture& colour, const TRgbPicture* alphaSource)
+// Alpha from the blue channel of an RGB picture of the same size.
+QV_PIXEL_LOOP void TakeAlphaFromBlue(std::vector<uint8_t>& rgba, const std::vector<uint8_t>& rgb)
 {
-    TImage image{colour.width, colour.height, true, {}};
-    const size_t width = static_cast<size_t>(colour.width);
-    image.pixels.resize(width * static_cast<size_t>(colour.height) * 4);
-    for (size_t r = 0; r < static_cast<size_t>(colour.height); ++r) {
-        const size_t from = (static_cast<size_t>(colour.height) - 1 - r) * width * 3;
-        uint8_t* to = image.pixels.data() + r * width * 4;
-        for (size_t x = 0; x < width; ++x) {
-            const size_t p = from + x * 3;
-            to[x * 4 + 0] = colour.rgb[p + 0];
-            to[x * 4 + 1] = colour.rgb[p + 1];
-            to[x * 4 + 2] = colour.rgb[p + 2];
-            to[x * 4 + 3] = alphaSource ? alphaSource->rgb[p + 2] : 255;
-        }
+    const size_t pixels = rgba.size() / 4;
+    for (size_t i = 0; i < pixels; ++i) {
+        rgba[i * 4 + 3] = rgb[i * 3 + 2];
     }
-    return image;
 }
 
 // ---------------------------------------------------------------- TGA
@@ -602,26 +616,27 @@ TDecodeResult DecodeBMP(std::span<const std::byte> bytes, const std::string& nam
 
 TDecodeResult DecodeJPG(std::span<const std::byte> bytes, const std::string& name)
 {
-    const auto picture = ReadJpegRgb(bytes);
+    auto picture = ReadJpeg(bytes, JCS_EXT_RGBA);
     if (!picture) {
         return TDecodeResult{std::nullopt, JPGFailure(name)};
     }
-    return Decoded(ToRGBA(*picture, nullptr));
+    return Decoded(TImage{picture->width, picture->height, true, std::move(picture->bytes)});
 }
 
 TDecodeResult DecodeJPGAlpha(std::span<const std::byte> colourBytes, const std::string& colourName,
                              std::span<const std::byte> alphaBytes, const std::string& alphaName)
 {
-    const auto colour = ReadJpegRgb(colourBytes);
+    auto colour = ReadJpeg(colourBytes, JCS_EXT_RGBA);
     if (!colour) {
         return TDecodeResult{std::nullopt, JPGFailure(colourName)};
     }
-    const auto alpha = ReadJpegRgb(alphaBytes);
+    const auto alpha = ReadJpeg(alphaBytes, JCS_RGB);
     // An alpha picture of another size has no pixel for some colour pixels.
     if (!alpha || alpha->width != colour->width || alpha->height != colour->height) {
         return TDecodeResult{std::nullopt, JPGFailure(alphaName)};
     }
-    return Decoded(ToRGBA(*colour, &*alpha));
+    TakeAlphaFromBlue(colour->bytes, alpha->bytes);
+    return Decoded(TImage{colour->width, colour->height, true, std::move(colour->bytes)});
 }
 
 TDecodeResult DecodeTGA(std::span<const std::byte> bytes, const std::string& name)
