@@ -19,15 +19,6 @@ namespace {
 
 constexpr int kGridSide = 21;
 constexpr float kGridSpacing = 65.0f;
-// How far the near plane's corners reach from the eye at 120 degrees and
-// 4:3 (about 3.1 units), with room to spare.
-constexpr float kNearPlaneReach = 4.0f;
-
-bool Inside(const Vec3& p, const Vec3& low, const Vec3& high)
-{
-    return p.x >= low.x && p.x <= high.x && p.y >= low.y && p.y <= high.y && p.z >= low.z && p.z <= high.z;
-}
-
 }  // namespace
 
 TCelshadeObject::TCelshadeObject()
@@ -73,15 +64,7 @@ TCylinderPlasma::TCylinderPlasma()
     // Not drawn here; loading it fills the registry entry later users share.
     shaderTexture_ = LoadTexture("shader.jpg");
     brush_ = TEGL2CelshadeBrush("cyl2.3ds", 0);
-    if (!brush_.vertices.empty()) {
-        boundsLow_ = boundsHigh_ = brush_.vertices.front();
-    }
-    for (const Vec3& v : brush_.vertices) {
-        boundsLow_ = {std::min(boundsLow_.x, v.x), std::min(boundsLow_.y, v.y), std::min(boundsLow_.z, v.z)};
-        boundsHigh_ = {std::max(boundsHigh_.x, v.x), std::max(boundsHigh_.y, v.y), std::max(boundsHigh_.z, v.z)};
-    }
-    boundsLow_ = {boundsLow_.x - kNearPlaneReach, boundsLow_.y - kNearPlaneReach, boundsLow_.z - kNearPlaneReach};
-    boundsHigh_ = {boundsHigh_.x + kNearPlaneReach, boundsHigh_.y + kNearPlaneReach, boundsHigh_.z + kNearPlaneReach};
+    bounds_ = Grown(BoundsOf(brush_.vertices), kNearPlaneReach);
     offset_.resize(1);
     overlayTexture_ = LoadAlphaTexture("load.jpgg.jpg", "load.jpga.jpg");
 }
@@ -157,7 +140,7 @@ void TCylinderPlasma::DrawGrid(const Vec3& eye)
             // A camera inside a cylinder sees its dark inside, which hides
             // the field: that one cylinder is drawn whole.
             const Vec3 local{eye.x + 650.0f - offset_[0].x, eye.y + 10.0f - offset_[0].y, eye.z + 650.0f - offset_[0].z};
-            const bool inside = culling && Inside(local, boundsLow_, boundsHigh_);
+            const bool inside = culling && Contains(bounds_, local);
             if (inside) {
                 glDisable(GL_CULL_FACE);
             }

@@ -4,6 +4,7 @@
 #include "assets/EGL2Materials.h"
 #include "demo/SharedValues.h"
 #include "effects/CelshadeEffects.h"
+#include "effects/TArmSlime.h"
 #include "platform/Music.h"
 #include "production/GeneratedData.h"
 #include "platform/Billboards.h"
@@ -107,10 +108,56 @@ TEST_F(ShortcutPicture, CylinderFieldIsTheSameWithHiddenFacesCulled)
     }
 }
 
+TEST_F(ShortcutPicture, ArmSlimeIsTheSameWithHiddenFacesCulled)
+{
+    TArmSlime effect;
+    // Both fans, the mirrored one too, bending, seen from the places the
+    // camera jumps to on the demotrack's beats.
+    for (float t = 0.0f; t < 6.0f; t += 0.5f) {
+        effect.Triggers[0] = {true, false};
+        DrawShortcuts().cullHiddenFaces = false;
+        const std::vector<uint8_t> plain = FrameAt(effect, t);
+        DrawShortcuts().cullHiddenFaces = true;
+        const std::vector<uint8_t> culled = FrameAt(effect, t);
+        const TDifference d = Compare(plain, culled);
+        // As with the cylinders: lone specks where front and back meet.
+        EXPECT_LE(d.values, kSpeckValues) << "t " << t << ", largest difference " << d.largest;
+        EXPECT_FALSE(glIsEnabled(GL_CULL_FACE)) << "later entries find culling off, as before";
+        GLint front = 0;
+        glGetIntegerv(GL_FRONT_FACE, &front);
+        EXPECT_EQ(front, GL_CCW);
+    }
+}
+
+// A camera that comes within the near plane's reach of an arm sees into it:
+// that arm is drawn whole, with its inside.
+TEST_F(ShortcutPicture, ArmSlimeDrawsAnArmTheEyeIsAtWhole)
+{
+    TArmSlime effect;
+    (void)FrameAt(effect, 1.0f);  // bent as at one second, normals to match
+    const TMeshDataN& arm = effect.Arm().Mesh();
+    const TVertexArray& drawn = effect.Arm().Frame(TArmSlime::DrawnFrame);
+    for (const size_t vertex : {drawn.size() / 3, drawn.size() / 2}) {
+        // Half a unit out from the first arm's surface (drawn 20 units up),
+        // looking in: the near plane, a unit ahead, lies inside the arm.
+        const Vec3 surface{drawn[vertex].x, drawn[vertex].y + 20.0f, drawn[vertex].z};
+        const Vec3 n = arm.normals[vertex];
+        effect.PlaceCamera({surface.x + 0.5f * n.x, surface.y + 0.5f * n.y, surface.z + 0.5f * n.z},
+                           {surface.x - 10.0f * n.x, surface.y - 10.0f * n.y, surface.z - 10.0f * n.z});
+        DrawShortcuts().cullHiddenFaces = false;
+        const std::vector<uint8_t> plain = FrameAt(effect, 1.0f);
+        DrawShortcuts().cullHiddenFaces = true;
+        const std::vector<uint8_t> culled = FrameAt(effect, 1.0f);
+        const TDifference d = Compare(plain, culled);
+        EXPECT_LE(d.values, kSpeckValues) << "vertex " << vertex << ", largest difference " << d.largest;
+    }
+}
+
 // The production's sprite pictures drawn as additive billboards, from large
 // (magnified) to a few pixels (minified, through the mipmaps), trimmed to
-// their lit part and whole. Where the state would let black add something
-// (here a grey fog), the whole quad is drawn anyway.
+// their lit part with the large ones sampled from the base level alone, and
+// the plain way. Where the state would let black add something (here a grey
+// fog), the whole quad is drawn anyway.
 struct TSpriteCase {
     const char* name;
     const char* picture;
@@ -160,10 +207,13 @@ protected:
 TEST_P(SpriteTrimming, KeepsThePicture)
 {
     const int32_t texture = LoadTexture(GetParam().picture);
-    DrawShortcuts().trimSprites = false;
+    DrawShortcuts() = {true, false, false};
     const std::vector<uint8_t> whole = Sprites(texture, GetParam().greyFog);
-    DrawShortcuts().trimSprites = true;
+    DrawShortcuts() = {};
     const std::vector<uint8_t> trimmed = Sprites(texture, GetParam().greyFog);
+    GLint filter = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filter);
+    EXPECT_EQ(filter, GL_LINEAR_MIPMAP_LINEAR) << "the texture keeps its own filter";
     const TDifference d = Compare(whole, trimmed);
     // The same texture coordinates reached through other vertices may round
     // a filtered texel the other way: one step at most, in few places.
