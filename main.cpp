@@ -47,7 +47,8 @@ constexpr const char* Usage =
     "  --benchmark-plot FILE  --benchmark, and an SVG plot of the frame times\n"
     "                      over demo time with the entries as bands, to FILE\n"
     "  --plain-drawing     draw without the shortcuts that keep the picture\n"
-    "                      (culling, sprite trimming): to compare captures\n"
+    "                      (culling, sprite trimming, base-level sampling):\n"
+    "                      to compare captures\n"
     "  --loop              play the demo again from its start each time it ends,\n"
     "                      until Escape or the window closes (real time only)\n"
     "  --effects           list the effects a script can LOAD\n"
@@ -155,7 +156,7 @@ TOptions ParseOptions(int argc, char** argv)
         } else if (arg == "--loop") {
             options.run.loop = true;
         } else if (arg == "--plain-drawing") {
-            DrawShortcuts() = {false, false};
+            DrawShortcuts() = {false, false, false};
         } else if (arg == "--effects") {
             options.reference = "list";
         } else if (arg == "--effects-markdown") {
