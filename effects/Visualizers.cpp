@@ -3,6 +3,7 @@
 #include "assets/EGL2Materials.h"
 #include "demo/TRandomSequence.h"
 #include "demo/SharedValues.h"
+#include "platform/BaseLevelSampling.h"
 #include "platform/Music.h"
 #include "platform/Overlay2D.h"
 #include "render/SceneState.h"
@@ -92,6 +93,7 @@ void TNoise::Render(const TInputArray&)
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_LIGHTING);
     // Coordinates past 1 repeat the grain across the offset.
+    const bool baseLevel = DrawnAtLeastTexelSize(LayoutWidth, LayoutHeight, 1.0f, 1.0f) && BeginBaseLevelSampling();
     glBegin(GL_QUADS);
     glTexCoord2f(u, v);
     glVertex2f(0.0f, 0.0f);
@@ -102,6 +104,9 @@ void TNoise::Render(const TInputArray&)
     glTexCoord2f(u, v + 1.0f);
     glVertex2f(0.0f, LayoutHeight);
     glEnd();
+    if (baseLevel) {
+        EndBaseLevelSampling();
+    }
     glEnable(GL_DEPTH_TEST);
     EndOrtho();
     EndOverlay();

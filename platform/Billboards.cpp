@@ -1,10 +1,9 @@
 #include "platform/Billboards.h"
 
-#define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
-#include <GL/glext.h>
 #include <GL/glu.h>
 
+#include "platform/BaseLevelSampling.h"
 #include "platform/DrawShortcuts.h"
 
 #include <array>
@@ -102,46 +101,18 @@ void EmitQuadTriangles(const Vec3& centre, float size)
 // samples the base level only: they are drawn after it with the texture's own
 // filter. Kept between batches so that its room is allocated once.
 std::vector<Vec3> g_shrunk;
-// True while the batch samples the bound texture's base level only, through
-// g_baseLevel (a sampler object; the texture itself is left as it is).
+// True while the batch samples the bound texture's base level only.
 bool g_sampleBaseLevel = false;
-GLuint g_baseLevel = 0;
 
-bool Mipmapped(GLint filter)
-{
-    return filter == GL_NEAREST_MIPMAP_NEAREST || filter == GL_LINEAR_MIPMAP_NEAREST ||
-           filter == GL_NEAREST_MIPMAP_LINEAR || filter == GL_LINEAR_MIPMAP_LINEAR;
-}
-
-// Full-size sprites need no level below the base, and with a plain linear
-// filter the rasteriser skips choosing one. The shrunk ones are put off to a
-// second pass, which changes nothing where the sprites add or screen their
-// whole colour: the order of such blends does not matter.
+// Full-size sprites need no level below the base. The shrunk ones are put
+// off to a second pass, which changes nothing where the sprites add or screen
+// their whole colour: the order of such blends does not matter.
 void SampleBaseLevelOnly()
 {
-    g_sampleBaseLevel = false;
     g_shrunk.clear();
     GLint source = 0;
-    GLint filter = 0;
     glGetIntegerv(GL_BLEND_SRC, &source);
-    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filter);
-    if (!DrawShortcuts().baseLevelWhenMagnified || source != GL_ONE || !Mipmapped(filter)) {
-        return;
-    }
-    if (g_baseLevel == 0) {
-        glGenSamplers(1, &g_baseLevel);
-    }
-    // Everything else as the texture has it.
-    for (const GLenum parameter : {GL_TEXTURE_MAG_FILTER, GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T}) {
-        GLint value = 0;
-        glGetTexParameteriv(GL_TEXTURE_2D, parameter, &value);
-        glSamplerParameteri(g_baseLevel, parameter, value);
-    }
-    glSamplerParameteri(g_baseLevel, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    GLint unit = 0;
-    glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
-    glBindSampler(static_cast<GLuint>(unit - GL_TEXTURE0), g_baseLevel);
-    g_sampleBaseLevel = true;
+    g_sampleBaseLevel = source == GL_ONE && BeginBaseLevelSampling();
 }
 
 // The outline as a fan of triangles, inside a GL_TRIANGLES batch; the whole
@@ -237,9 +208,7 @@ void EndBillboards()
     if (!g_outline || !g_sampleBaseLevel) {
         return;
     }
-    GLint unit = 0;
-    glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
-    glBindSampler(static_cast<GLuint>(unit - GL_TEXTURE0), 0);
+    EndBaseLevelSampling();
     g_sampleBaseLevel = false;
     if (g_shrunk.empty()) {
         return;

@@ -1,6 +1,7 @@
 #include "platform/Overlay2D.h"
 
 #include "assets/EGL2Materials.h"
+#include "platform/BaseLevelSampling.h"
 #include "platform/Window.h"
 
 #include <GL/gl.h>
@@ -9,6 +10,8 @@
 namespace {
 void Quad(float x, float y, float width, float height, float t0, float t1)
 {
+    const bool baseLevel = glIsEnabled(GL_TEXTURE_2D) && DrawnAtLeastTexelSize(width, height, t1 - t0, t1 - t0) &&
+                           BeginBaseLevelSampling();
     glBegin(GL_QUADS);
     glTexCoord2f(t0, t0);
     glVertex3f(x, y, 0.0f);
@@ -19,6 +22,9 @@ void Quad(float x, float y, float width, float height, float t0, float t1)
     glTexCoord2f(t0, t1);
     glVertex3f(x, y + height, 0.0f);
     glEnd();
+    if (baseLevel) {
+        EndBaseLevelSampling();
+    }
 }
 }  // namespace
 
