@@ -64,7 +64,8 @@ demo: build
 bench: bootstrap
 	cmake -S . -B $(BUILD) -DQV_BENCH=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS) --target qv_bench quorvane qv_makedata
-	$(BUILD)/bench/qv_bench
+	tools/play-demo $(BUILD) --prepare-only
+	QV_BENCH_DATA=$(BUILD)/production/data $(BUILD)/bench/qv_bench
 	tools/bench-production $(BUILD)
 
 clean:

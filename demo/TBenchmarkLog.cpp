@@ -159,7 +159,13 @@ std::string TBenchmarkLog::Summary() const
     char line[256];
     std::snprintf(line, sizeof line, "all frames %zu, mean %.2f ms, p95 %.2f ms, over 16.7 ms %zu, over 33.3 ms %zu\n",
                   times.size(), stats.mean, stats.p95, over60, over30);
-    return line;
+    std::string summary = line;
+    if (startUpMilliseconds_ >= 0.0) {
+        std::snprintf(line, sizeof line, "start-up %.0f ms (script, files and effects, to the first frame)\n",
+                      startUpMilliseconds_);
+        summary += line;
+    }
+    return summary;
 }
 
 std::vector<TBenchmarkLog::TBand> TBenchmarkLog::Bands() const

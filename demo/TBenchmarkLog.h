@@ -15,9 +15,13 @@ public:
     void AddEntry(size_t entry, double ownMilliseconds);
     // The whole frame, clear to present, took frameMilliseconds.
     void EndFrame(double frameMilliseconds);
+    // From the host's start to the first frame: reading the script, loading
+    // every file, making the effects.
+    void SetStartUp(double milliseconds) { startUpMilliseconds_ = milliseconds; }
 
     // One line per label: frames run, mean and 95th percentile of the entry's
-    // own time, and of the whole frames it ran in; then a line for the run.
+    // own time, and of the whole frames it ran in; then a line for the run
+    // and one for the start-up, when set.
     [[nodiscard]] std::string Report(const std::vector<std::string>& labels) const;
     // A standalone SVG picture of the run.
     [[nodiscard]] std::string Plot(const std::vector<std::string>& labels) const;
@@ -44,4 +48,5 @@ private:
 
     std::vector<TFrame> frames_;
     std::vector<std::vector<TEntryRun>> entries_;
+    double startUpMilliseconds_ = -1.0;
 };

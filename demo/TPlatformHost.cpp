@@ -37,6 +37,13 @@ constexpr bool DebugBuild = true;
 #endif
 }  // namespace
 
+namespace {
+double MillisecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+}  // namespace
+
 TPlatformHost::TPlatformHost(TRunOptions options) : options_(std::move(options))
 {
     if (options_.fps <= 0) {
@@ -163,6 +170,7 @@ void TPlatformHost::StartUp(bool musicLoaded, float startTime, float speed, floa
             std::fprintf(stderr, "quorvane: GL error 0x%04x while loading\n", error);
         }
     }
+    benchmark_.SetStartUp(MillisecondsSince(created_));
     timer_.Start();
 }
 
@@ -344,13 +352,6 @@ void TPlatformHost::DrawTimerOverlay(float demoTime, int32_t row)
 {
     DrawTimerOverlayText(demoTime, row);
 }
-
-namespace {
-double MillisecondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-}  // namespace
 
 void TPlatformHost::EntryStarting(size_t)
 {

@@ -122,6 +122,7 @@ private:
 
     // Benchmark: when the frame and the running entry started, and what was
     // measured.
+    std::chrono::steady_clock::time_point created_ = std::chrono::steady_clock::now();
     std::chrono::steady_clock::time_point frameStart_;
     std::chrono::steady_clock::time_point entryStart_;
     TBenchmarkLog benchmark_;

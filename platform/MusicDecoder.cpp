@@ -8,9 +8,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -32,6 +35,36 @@ TMusicDecodeResult Failure(std::string reason)
     return result;
 }
 
+// Appends frames read in chunks until the decoder stops or `limit` frames
+// are read; returns how many were read. The header's frame count is only a
+// hint (MP3 and some streams give none or an estimate).
+sf_count_t ReadFrames(SNDFILE* file, int channels, sf_count_t limit, std::vector<float>& samples)
+{
+    sf_count_t total = 0;
+    while (total < limit) {
+        const sf_count_t want = std::min(ChunkFrames, limit - total);
+        const size_t used = samples.size();
+        samples.resize(used + static_cast<size_t>(want * channels));
+        const sf_count_t got = std::max<sf_count_t>(sf_readf_float(file, samples.data() + used, want), 0);
+        samples.resize(used + static_cast<size_t>(got * channels));
+        total += got;
+        if (got < want) {
+            break;
+        }
+    }
+    return total;
+}
+
+void Reserve(std::vector<float>& samples, sf_count_t frames, int channels)
+{
+    if (frames <= 0) {
+        return;
+    }
+    const sf_count_t claimed = frames > MaxReservedSamples / channels ? MaxReservedSamples : frames * channels;
+    // Room for the last chunk's read too, or it would reallocate the lot.
+    samples.reserve(static_cast<size_t>(claimed + ChunkFrames * channels));
+}
+
 TMusicDecodeResult DecodeOpened(const TSndFile& file, const SF_INFO& info)
 {
     if (info.channels <= 0 || info.samplerate <= 0) {
@@ -41,24 +74,8 @@ TMusicDecodeResult DecodeOpened(const TSndFile& file, const SF_INFO& info)
     TDecodedMusic& music = result.music;
     music.channels = info.channels;
     music.sampleRate = info.samplerate;
-    if (info.frames > 0) {
-        const sf_count_t claimed = info.frames > MaxReservedSamples / info.channels
-                                       ? MaxReservedSamples
-                                       : info.frames * info.channels;
-        // Room for the last chunk's read too, or it would reallocate the lot.
-        music.samples.reserve(static_cast<size_t>(claimed + ChunkFrames * info.channels));
-    }
-    // Read in chunks until the decoder stops: the header's frame count is only
-    // a hint (MP3 and some streams give none or an estimate).
-    for (;;) {
-        const size_t used = music.samples.size();
-        music.samples.resize(used + static_cast<size_t>(ChunkFrames * info.channels));
-        const sf_count_t got = sf_readf_float(file.get(), music.samples.data() + used, ChunkFrames);
-        music.samples.resize(used + static_cast<size_t>(std::max<sf_count_t>(got, 0) * info.channels));
-        if (got < ChunkFrames) {
-            break;
-        }
-    }
+    Reserve(music.samples, info.frames, info.channels);
+    ReadFrames(file.get(), info.channels, std::numeric_limits<sf_count_t>::max(), music.samples);
     // A file that breaks off part way plays what could be decoded; one that
     // yields nothing at all is refused with the decoder's reason.
     if (music.samples.empty() && sf_error(file.get()) != SF_ERR_NO_ERROR) {
@@ -208,13 +225,73 @@ std::vector<std::byte> WavHead(const TWavChunks& chunks)
     return head;
 }
 
+SF_VIRTUAL_IO g_memoryIO{MemoryLength, MemorySeek, MemoryRead, MemoryWrite, MemoryTell};
+
+// Ogg Vorbis seeks to the exact frame and decodes on from there as it would
+// have through the whole file; long enough that a second thread pays off.
+bool WorthSplitting(const SF_INFO& info)
+{
+    constexpr sf_count_t MinSeconds = 20;
+    return (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_VORBIS && info.seekable != 0 && info.channels > 0 &&
+           info.samplerate > 0 && info.frames / info.samplerate >= MinSeconds &&
+           info.frames <= MaxReservedSamples / info.channels;
+}
+
+// The second half decoded on another thread from a second reader of the same
+// bytes while this one decodes the first. Only a whole, consistent result
+// counts (each half exactly as long as the header says); anything else, a
+// damaged file for instance, is decoded again the plain way.
+std::optional<TMusicDecodeResult> DecodeInHalves(const TMemoryFile& memory, const TSndFile& file,
+                                                 const SF_INFO& info)
+{
+    const sf_count_t middle = info.frames / 2;
+    std::vector<float> tail;
+    sf_count_t tailFrames = -1;
+    TMemoryFile own = memory;  // the first reader moves on while this one seeks
+    own.position = 0;
+    std::thread second([&] {
+        try {
+            SF_INFO ownInfo{};
+            const TSndFile other(sf_open_virtual(&g_memoryIO, SFM_READ, &ownInfo, &own));
+            if (!other || ownInfo.frames != info.frames || sf_seek(other.get(), middle, SEEK_SET) != middle) {
+                return;
+            }
+            Reserve(tail, info.frames - middle, info.channels);
+            // One frame more than the header counts shows a wrong count.
+            tailFrames = ReadFrames(other.get(), info.channels, info.frames - middle + 1, tail);
+        } catch (const std::bad_alloc&) {
+            tailFrames = -1;
+        }
+    });
+    TMusicDecodeResult result;
+    result.music.channels = info.channels;
+    result.music.sampleRate = info.samplerate;
+    Reserve(result.music.samples, info.frames, info.channels);
+    const sf_count_t headFrames = ReadFrames(file.get(), info.channels, middle, result.music.samples);
+    second.join();
+    if (headFrames != middle || tailFrames != info.frames - middle) {
+        return std::nullopt;
+    }
+    result.music.samples.insert(result.music.samples.end(), tail.begin(), tail.end());
+    return result;
+}
+
 TMusicDecodeResult DecodeVirtual(TMemoryFile memory)
 {
-    SF_VIRTUAL_IO io {MemoryLength, MemorySeek, MemoryRead, MemoryWrite, MemoryTell};
     SF_INFO info {};
-    const TSndFile file(sf_open_virtual(&io, SFM_READ, &info, &memory));
+    TSndFile file(sf_open_virtual(&g_memoryIO, SFM_READ, &info, &memory));
     if (!file) {
         return Failure(sf_strerror(nullptr));
+    }
+    if (WorthSplitting(info)) {
+        if (auto halves = DecodeInHalves(memory, file, info)) {
+            return std::move(*halves);
+        }
+        memory.position = 0;
+        file.reset(sf_open_virtual(&g_memoryIO, SFM_READ, &info, &memory));
+        if (!file) {
+            return Failure(sf_strerror(nullptr));
+        }
     }
     return DecodeOpened(file, info);
 }

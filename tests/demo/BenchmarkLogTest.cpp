@@ -37,6 +37,14 @@ TEST(BenchmarkLog, ChargesEachEntryItsOwnTimeBesideTheWholeFrame)
         << report;
     EXPECT_NE(report.find("all frames 4, mean 13.00 ms, p95 23.00 ms, over 16.7 ms 2, over 33.3 ms 0"), std::string::npos)
         << report;
+    EXPECT_EQ(report.find("start-up"), std::string::npos) << "no start-up line until one is set";
+}
+
+TEST(BenchmarkLog, ReportsTheStartUpWhenSet)
+{
+    TBenchmarkLog log = TwoEntryRun();
+    log.SetStartUp(812.4);
+    EXPECT_NE(log.Report({"sky", "sea"}).find("\nstart-up 812 ms"), std::string::npos);
 }
 
 TEST(BenchmarkLog, PlotDrawsTheFramesTheLimitsAndALabelledBandPerEntry)

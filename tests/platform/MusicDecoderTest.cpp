@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <numbers>
 #include <numeric>
@@ -104,6 +105,56 @@ TEST(MusicDecoder, BytesDecodeLikeTheFile)
     ASSERT_TRUE(fromFile.Ok()) << fromFile.error;
     EXPECT_EQ(fromBytes.music.samples, fromFile.music.samples);
     EXPECT_EQ(fromBytes.music.sampleRate, 44100);
+}
+
+// libsndfile reading the file from its first frame on until it stops (a
+// broken file's header may claim any length).
+std::vector<float> PlainDecode(const std::string& path)
+{
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    std::vector<float> samples;
+    std::vector<float> chunk(static_cast<size_t>(4096 * info.channels));
+    for (sf_count_t got = 1; got > 0;) {
+        got = sf_readf_float(file, chunk.data(), 4096);
+        samples.insert(samples.end(), chunk.begin(), chunk.begin() + got * info.channels);
+    }
+    sf_close(file);
+    return samples;
+}
+
+// A long Ogg Vorbis file is decoded in two halves at once: the samples are
+// those of one pass through the file, to the bit, and a file broken part way
+// gives what a single pass gives (the halves disagree and it is decoded again).
+TEST(MusicDecoder, LongVorbisDecodedInHalvesEqualsOnePass)
+{
+    const TTempDir dir;
+    const std::string path = dir.File("long.ogg");
+    ASSERT_TRUE(WriteTone(path, {.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS, .seconds = 24.0, .frequency = 440.0,
+                                 .amplitude = 0.5}));
+    const TMusicDecodeResult decoded = DecodeMusicFile(path);
+    ASSERT_TRUE(decoded.Ok()) << decoded.error;
+    const std::vector<float> plain = PlainDecode(path);
+    ASSERT_EQ(decoded.music.samples.size(), plain.size());
+    EXPECT_TRUE(decoded.music.samples == plain) << "first differing sample "
+                                                << std::mismatch(plain.begin(), plain.end(),
+                                                                 decoded.music.samples.begin()).first -
+                                                       plain.begin();
+
+    auto bytes = ReadFileBytes(path);
+    ASSERT_TRUE(bytes);
+    // Pages wiped three quarters in: the header still counts every frame.
+    std::fill(bytes->begin() + static_cast<ptrdiff_t>(bytes->size() * 3 / 4),
+              bytes->begin() + static_cast<ptrdiff_t>(bytes->size() * 3 / 4 + 4000), std::byte{0x5a});
+    const std::string cut = dir.File("damaged.ogg");
+    {
+        std::FILE* out = std::fopen(cut.c_str(), "wb");
+        std::fwrite(bytes->data(), 1, bytes->size(), out);
+        std::fclose(out);
+    }
+    const TMusicDecodeResult broken = DecodeMusicBytes(*bytes);
+    ASSERT_TRUE(broken.Ok()) << broken.error;
+    EXPECT_TRUE(broken.music.samples == PlainDecode(cut));
 }
 
 // ---- Hostile bytes -----------------------------------------------------------
