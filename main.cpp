@@ -40,7 +40,7 @@ constexpr const char* Usage =
     "  --size WxH          picture size of an offline run (default: the script's);\n"
     "                      the script's layout is scaled into it, letterboxed\n"
     "  --preset NAME       x264 preset of an .mp4 or .mkv capture (default\n"
-    "                      superfast); ultrafast ... veryslow\n"
+    "                      ultrafast); ultrafast ... veryslow\n"
     "  --benchmark         render offline as fast as possible and print, for each\n"
     "                      timeline entry, frames, mean and 95th-percentile frame\n"
     "                      time (implies --headless)\n"

@@ -11,10 +11,13 @@
 #include <vector>
 
 // The x264 preset of a video capture unless the user names another. On the
-// production's heaviest stretch at 800 x 600 superfast captured 19 % faster
-// than veryfast for files 8 % larger; ultrafast was 6 % faster still but its
-// files 22 % larger.
-inline constexpr const char* DefaultPreset = "superfast";
+// production's heaviest stretch (20 s at 800 x 600, 30 fps) ultrafast
+// captured in 20.6-20.8 s against superfast's 23.9-24.1 s, and 20 light
+// seconds at 1920 x 1080 in 18.0-19.9 s against 20.5-20.8 s, at the same
+// PSNR against the lossless frames (31.3 dB: the film grain) and with files
+// 13-22 % larger. The renderer takes most of both cores there, so the
+// cheapest encoder keeps up with it best.
+inline constexpr const char* DefaultPreset = "ultrafast";
 
 struct TEncoderSettings {
     std::string path;           // folder for PNG files, or a video file
