@@ -7,6 +7,7 @@
 #include <GL/glext.h>
 
 #include <cmath>
+#include <cstdio>
 #include <initializer_list>
 
 namespace {
@@ -16,6 +17,22 @@ bool Mipmapped(GLint filter)
 {
     return filter == GL_NEAREST_MIPMAP_NEAREST || filter == GL_LINEAR_MIPMAP_NEAREST ||
            filter == GL_NEAREST_MIPMAP_LINEAR || filter == GL_LINEAR_MIPMAP_LINEAR;
+}
+
+// Sampler objects came with GL 3.3; without them the texture's own filter
+// stays in use.
+bool SamplersAvailable()
+{
+    static const bool available = [] {
+        const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+        int major = 0;
+        int minor = 0;
+        if (version == nullptr || std::sscanf(version, "%d.%d", &major, &minor) != 2) {
+            return false;
+        }
+        return major > 3 || (major == 3 && minor >= 3);
+    }();
+    return available;
 }
 
 GLuint ActiveUnit()
@@ -28,7 +45,7 @@ GLuint ActiveUnit()
 
 bool BeginBaseLevelSampling()
 {
-    if (!DrawShortcuts().baseLevelWhenMagnified) {
+    if (!DrawShortcuts().baseLevelWhenMagnified || !SamplersAvailable()) {
         return false;
     }
     GLint filter = 0;

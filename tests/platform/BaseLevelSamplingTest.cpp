@@ -1,6 +1,7 @@
 // A mipmapped texture drawn at its own size or larger gives the same pixels
 // when only its base level is sampled; drawn smaller, the shortcut stays out.
 #include "assets/EGL2Textures.h"
+#include "platform/BaseLevelSampling.h"
 #include "platform/DrawShortcuts.h"
 #include "platform/Overlay2D.h"
 #include "support/HeadlessGL.h"
@@ -68,6 +69,23 @@ TEST_P(BaseLevelSampling, KeepsThePicture)
     GLint sampler = -1;
     glGetIntegerv(GL_SAMPLER_BINDING, &sampler);
     EXPECT_EQ(sampler, 0) << "no sampler is left bound";
+}
+
+// The shortcut is really taken for a mipmapped texture (else the pictures
+// above would agree trivially), and never with it switched off.
+TEST_F(BaseLevelSampling, BindsASamplerForAMipmappedTextureOnly)
+{
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(Checkerboard()));
+    ASSERT_TRUE(BeginBaseLevelSampling());
+    GLint sampler = 0;
+    glGetIntegerv(GL_SAMPLER_BINDING, &sampler);
+    EXPECT_NE(sampler, 0);
+    EndBaseLevelSampling();
+    DrawShortcuts().baseLevelWhenMagnified = false;
+    EXPECT_FALSE(BeginBaseLevelSampling());
+    DrawShortcuts().baseLevelWhenMagnified = true;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    EXPECT_FALSE(BeginBaseLevelSampling()) << "a texture without mipmaps is left as it is";
 }
 
 // Twice, once and a third of the picture's size on the screen.
