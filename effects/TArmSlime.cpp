@@ -3,7 +3,6 @@
 #include "assets/EGL2Materials.h"
 #include "demo/SharedValues.h"
 #include "platform/Billboards.h"
-#include "platform/DrawShortcuts.h"
 #include "platform/Window.h"
 #include "render/MeshGeometry.h"
 #include "render/SceneState.h"
@@ -11,7 +10,6 @@
 #include <GL/gl.h>
 
 #include <cmath>
-#include <numbers>
 
 namespace {
 
@@ -87,28 +85,13 @@ void TArmSlime::MoveCamera()
     LookAt(eye_, lookAt_, {0.0f, 1.0f, 0.0f});
 }
 
-void TArmSlime::DrawFan(bool mirrored) const
+void TArmSlime::DrawFan() const
 {
-    const bool culling = glIsEnabled(GL_CULL_FACE) == GL_TRUE;
-    const Vec3 eye{mirrored ? -eye_.x : eye_.x, eye_.y, eye_.z};
     for (int i = 0; i < ArmsPerFan; ++i) {
-        const float degrees = 6.0f * static_cast<float>(i);
         glPushMatrix();
-        glRotatef(degrees, 1.0f, 0.0f, 0.0f);
+        glRotatef(6.0f * static_cast<float>(i), 1.0f, 0.0f, 0.0f);
         glTranslatef(0.0f, 20.0f, 0.0f);
-        // The eye in this arm's own frame: the arm drawn around an eye (or
-        // cut by the near plane) shows its inside, so it is drawn whole.
-        const float c = std::cos(degrees * (std::numbers::pi_v<float> / 180.0f));
-        const float s = std::sin(degrees * (std::numbers::pi_v<float> / 180.0f));
-        const Vec3 local{eye.x, c * eye.y + s * eye.z - 20.0f, c * eye.z - s * eye.y};
-        const bool inside = culling && Contains(armBounds_, local);
-        if (inside) {
-            glDisable(GL_CULL_FACE);
-        }
         arm_.DrawFrame(DrawnFrame);
-        if (inside) {
-            glEnable(GL_CULL_FACE);
-        }
         glPopMatrix();
     }
 }
@@ -138,25 +121,20 @@ void TArmSlime::Render(const TInputArray&)
     glLoadIdentity();
     MoveCamera();
     ComputeNormalsFrom(arm_.Mesh(), arm_.Frame(DrawnFrame));
-    armBounds_ = Grown(BoundsOf(arm_.Frame(DrawnFrame)), kNearPlaneReach);
 
     UseTexture(armTexture_);
     EnableTexGen();
-    // The arms are closed tubes: what faces away is hidden behind their
-    // front, and the fans overlap many times over, so culling it saves a
-    // quarter of the frame.
-    if (DrawShortcuts().cullHiddenFaces) {
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-    }
-    DrawFan(false);
-    // The mirror stays in force for the flares too; it turns the winding
-    // round, so its front faces are clockwise.
-    glScalef(-1.0f, 1.0f, 1.0f);
-    glFrontFace(GL_CW);
-    DrawFan(true);
+    // Counter-clockwise faces only, in both fans: the look the production
+    // was made with, when the credits room before it always left culling so.
+    // The mirror turns the second fan's winding round, so it shows the
+    // inside of its arms. Set here, so that a run started anywhere shows it.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
     glFrontFace(GL_CCW);
-    glDisable(GL_CULL_FACE);
+    DrawFan();
+    // The mirror stays in force for the flares too.
+    glScalef(-1.0f, 1.0f, 1.0f);
+    DrawFan();
 
     DisableTexGen();
     UseTexture(flareTexture_);

@@ -10,11 +10,11 @@
 //
 // Owned by the demo's effect table. Built after INIT with the GL context
 // current; needs "arm.3ds" (mesh 0 is the arm), "shader-black.jpg" and
-// "blueflare.jpg". Leaves lighting and fog off and blending on.
+// "blueflare.jpg". Leaves lighting and fog off, blending on and back faces
+// culled.
 #include "demo/EffectDescription.h"
 #include "demo/TSEffect.h"
 #include "demo/TRandomSequence.h"
-#include "render/Box.h"
 #include "render/TEGLDeformBrush.h"
 #include "render/TFixedStepClock.h"
 
@@ -37,23 +37,14 @@ public:
     [[nodiscard]] const TEGLDeformBrush& Arm() const { return arm_; }
     [[nodiscard]] const Vec3& Eye() const { return eye_; }
     [[nodiscard]] const Vec3& LookAtPoint() const { return lookAt_; }
-    // Puts the camera somewhere, as a jump would; it orbits on from there.
-    void PlaceCamera(const Vec3& eye, const Vec3& lookAt)
-    {
-        eye_ = eye;
-        lookAt_ = lookAt;
-    }
 
 private:
     void Advance();
     void MoveCamera();
-    // mirrored: the fan drawn under a mirror in X (its faces wound the other
-    // way round); the arm's box must be current.
-    void DrawFan(bool mirrored) const;
+    void DrawFan() const;
     void DrawFlares() const;
 
     TEGLDeformBrush arm_;
-    TBox armBounds_;  // the bent arm's box this frame, grown by the near plane's reach
     int32_t armTexture_ = 0;
     int32_t flareTexture_ = 0;
     Vec3 eye_;

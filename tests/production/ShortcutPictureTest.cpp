@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -108,48 +109,27 @@ TEST_F(ShortcutPicture, CylinderFieldIsTheSameWithHiddenFacesCulled)
     }
 }
 
-TEST_F(ShortcutPicture, ArmSlimeIsTheSameWithHiddenFacesCulled)
+// The arm slime sets its own culling (its look: the mirrored fan shows the
+// inside of its arms), so its picture is the same whatever an earlier entry
+// left: a run started anywhere shows what a run from the start shows.
+TEST_F(ShortcutPicture, ArmSlimeLooksTheSameWhateverCullingItFinds)
 {
     TArmSlime effect;
-    // Both fans, the mirrored one too, bending, seen from the places the
-    // camera jumps to on the demotrack's beats.
-    for (float t = 0.0f; t < 6.0f; t += 0.5f) {
-        effect.Triggers[0] = {true, false};
-        DrawShortcuts().cullHiddenFaces = false;
-        const std::vector<uint8_t> plain = FrameAt(effect, t);
-        DrawShortcuts().cullHiddenFaces = true;
-        const std::vector<uint8_t> culled = FrameAt(effect, t);
-        const TDifference d = Compare(plain, culled);
-        // As with the cylinders: lone specks where front and back meet.
-        EXPECT_LE(d.values, kSpeckValues) << "t " << t << ", largest difference " << d.largest;
-        EXPECT_FALSE(glIsEnabled(GL_CULL_FACE)) << "later entries find culling off, as before";
-        GLint front = 0;
-        glGetIntegerv(GL_FRONT_FACE, &front);
-        EXPECT_EQ(front, GL_CCW);
-    }
-}
-
-// A camera that comes within the near plane's reach of an arm sees into it:
-// that arm is drawn whole, with its inside.
-TEST_F(ShortcutPicture, ArmSlimeDrawsAnArmTheEyeIsAtWhole)
-{
-    TArmSlime effect;
-    (void)FrameAt(effect, 1.0f);  // bent as at one second, normals to match
-    const TMeshDataN& arm = effect.Arm().Mesh();
-    const TVertexArray& drawn = effect.Arm().Frame(TArmSlime::DrawnFrame);
-    for (const size_t vertex : {drawn.size() / 3, drawn.size() / 2}) {
-        // Half a unit out from the first arm's surface (drawn 20 units up),
-        // looking in: the near plane, a unit ahead, lies inside the arm.
-        const Vec3 surface{drawn[vertex].x, drawn[vertex].y + 20.0f, drawn[vertex].z};
-        const Vec3 n = arm.normals[vertex];
-        effect.PlaceCamera({surface.x + 0.5f * n.x, surface.y + 0.5f * n.y, surface.z + 0.5f * n.z},
-                           {surface.x - 10.0f * n.x, surface.y - 10.0f * n.y, surface.z - 10.0f * n.z});
-        DrawShortcuts().cullHiddenFaces = false;
-        const std::vector<uint8_t> plain = FrameAt(effect, 1.0f);
-        DrawShortcuts().cullHiddenFaces = true;
-        const std::vector<uint8_t> culled = FrameAt(effect, 1.0f);
-        const TDifference d = Compare(plain, culled);
-        EXPECT_LE(d.values, kSpeckValues) << "vertex " << vertex << ", largest difference " << d.largest;
+    const auto leave = [](bool culling, GLenum face, GLenum front) {
+        (culling ? glEnable : glDisable)(GL_CULL_FACE);
+        glCullFace(face);
+        glFrontFace(front);
+    };
+    for (float t = 0.0f; t < 6.0f; t += 1.5f) {
+        effect.Triggers[0] = {true, false};  // a new place for the camera
+        leave(true, GL_BACK, GL_CCW);        // as the credits room leaves it
+        const std::vector<uint8_t> afterTheRoom = FrameAt(effect, t);
+        for (const auto& [culling, face, front] :
+             {std::tuple{false, GL_BACK, GL_CCW}, std::tuple{true, GL_FRONT, GL_CW}}) {
+            leave(culling, face, front);
+            EXPECT_EQ(Compare(afterTheRoom, FrameAt(effect, t)).values, 0u) << "t " << t;
+        }
+        EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
     }
 }
 
