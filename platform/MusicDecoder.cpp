@@ -249,7 +249,8 @@ std::optional<TMusicDecodeResult> DecodeInHalves(const TMemoryFile& memory, cons
     sf_count_t tailFrames = -1;
     TMemoryFile own = memory;  // the first reader moves on while this one seeks
     own.position = 0;
-    std::thread second([&] {
+    // A jthread: joined on the way out even if this thread's own read throws.
+    std::jthread second([&] {
         try {
             SF_INFO ownInfo{};
             const TSndFile other(sf_open_virtual(&g_memoryIO, SFM_READ, &ownInfo, &own));
