@@ -4,6 +4,7 @@
 #include "platform/ByteReader.h"
 #include "platform/FileBytes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -134,4 +135,34 @@ float TDemoTracker::Envelope(int32_t track, uint8_t value, float t, float lookah
         }
     }
     return sum;
+}
+
+float TDemoTracker::EnvelopePeak(int32_t track, uint8_t value, float from, float to, float lookahead, float width)
+{
+    float peak = std::max(Envelope(track, value, from, lookahead, width), Envelope(track, value, to, lookahead, width));
+    const int64_t first = std::max<int64_t>(RowAt(from), 0);
+    const int64_t last = std::min<int64_t>(RowAt(to), int64_t{RowCount(track)} - 1);
+    for (int64_t r = first; r <= last; ++r) {
+        const float at = TimeOfRow(static_cast<int32_t>(r));
+        if (ByteAt(track, static_cast<int32_t>(r)) == value && at >= from && at <= to) {
+            peak = std::max(peak, Envelope(track, value, at, lookahead, width));
+        }
+    }
+    return peak;
+}
+
+TDemoTracker::TEdges TDemoTracker::RisingEdges(int32_t track, int32_t first, int32_t last) const
+{
+    TEdges edges;
+    const int32_t end = std::min(last, RowCount(track) - 1);
+    bool previous = false;
+    for (int32_t r = std::max(first, 0); r <= end; ++r) {
+        const bool on = ByteAt(track, r) != 0;
+        if (on && !previous) {
+            ++edges.count;
+            edges.lastRow = r;
+        }
+        previous = on;
+    }
+    return edges;
 }

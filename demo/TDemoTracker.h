@@ -25,6 +25,20 @@ public:
     // height 1 and half-width `width` seconds per event, summed.
     [[nodiscard]] float Envelope(int32_t track, uint8_t value, float t, float lookahead, float width);
 
+    // The largest value Envelope takes at the times from .. to: at one of
+    // the events between them or at either end, as a frame at every instant
+    // would have seen it. The events' rows are read, the rows beyond the
+    // track are not.
+    [[nodiscard]] float EnvelopePeak(int32_t track, uint8_t value, float from, float to, float lookahead, float width);
+
+    // Rising edges of a track in rows first .. last: a non-zero byte after a
+    // zero one, and the first row when its byte is non-zero.
+    struct TEdges {
+        int32_t count = 0;
+        int32_t lastRow = 0;  // of the latest edge, when there is one
+    };
+    [[nodiscard]] TEdges RisingEdges(int32_t track, int32_t first, int32_t last) const;
+
     // The byte of track at row; 0 beyond the track or for a missing track.
     [[nodiscard]] uint8_t ByteAt(int32_t track, int32_t row) const;
     [[nodiscard]] int32_t TrackCount() const { return static_cast<int32_t>(tracks_.size()); }

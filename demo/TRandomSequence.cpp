@@ -15,15 +15,27 @@ double TRandomSequence::Next()
     return Unit(seed_);
 }
 
-// The seed after n + 1 steps from 0, by composing the affine step with
-// itself in log(n) squarings (all modulo 2^32, which unsigned wrap gives).
 double TRandomSequence::At(uint64_t n)
+{
+    return Unit(SeedAfter(n + 1));
+}
+
+TRandomSequence TRandomSequence::From(uint64_t n)
+{
+    TRandomSequence sequence;
+    sequence.seed_ = SeedAfter(n);
+    return sequence;
+}
+
+// The seed after a number of steps from 0, by composing the affine step with
+// itself in log(steps) squarings (all modulo 2^32, which unsigned wrap gives).
+uint32_t TRandomSequence::SeedAfter(uint64_t steps)
 {
     uint32_t multiplier = 1u;
     uint32_t increment = 0u;
     uint32_t stepMultiplier = kMultiplier;
     uint32_t stepIncrement = 1u;
-    for (uint64_t steps = n + 1; steps != 0; steps >>= 1) {
+    for (; steps != 0; steps >>= 1) {
         if ((steps & 1u) != 0) {
             multiplier *= stepMultiplier;
             increment = increment * stepMultiplier + stepIncrement;
@@ -31,5 +43,5 @@ double TRandomSequence::At(uint64_t n)
         stepIncrement = (stepMultiplier + 1u) * stepIncrement;
         stepMultiplier *= stepMultiplier;
     }
-    return Unit(increment);  // multiplier * 0 + increment
+    return increment;  // multiplier * 0 + increment
 }

@@ -14,7 +14,11 @@ public:
     // Number n (from 0) of the sequence, without drawing the ones before it:
     // for a picture that picks its numbers by the time it shows.
     [[nodiscard]] static double At(uint64_t n);
+    // A sequence whose next number is number n.
+    [[nodiscard]] static TRandomSequence From(uint64_t n);
 
 private:
+    [[nodiscard]] static uint32_t SeedAfter(uint64_t steps);
+
     uint32_t seed_ = 0;
 };

@@ -649,6 +649,7 @@ void TSDemo::RunEntry(TScriptBar& bar, int32_t row)
         }
         return;
     }
+    const float entryStart = Tracker->TimeOfRow(bar.start);
     for (int j = 0; j < TriggerCount; ++j) {
         TTriggerChannel& trigger = effect->Triggers[static_cast<size_t>(j)];
         const bool eventNow = Tracker->ByteAt(j, row) != 0;
@@ -659,15 +660,39 @@ void TSDemo::RunEntry(TScriptBar& bar, int32_t row)
             trigger.on = false;
             trigger.taken = false;
         }
+        const TDemoTracker::TEdges edges = Tracker->RisingEdges(j, bar.start, row);
+        trigger.edges = edges.count;
+        trigger.lastEdgeSeconds = edges.count > 0 ? Tracker->TimeOfRow(edges.lastRow) - entryStart : 0.0f;
     }
+    effect->SecondsShownBefore = SecondsShownBefore(bar);
+    // Held inputs hold the peaks of the entry so far, whether or not a frame
+    // fell on them: a run started inside the entry, or one whose frames
+    // straddle a peak, holds what any other run holds.
+    TInputArray peaks{};
     TInputArray values{};
     for (int k = 0; k < InputCount; ++k) {
         const InputSlot& slot = bar.inputs[static_cast<size_t>(k)];
         if (slot.active) {
+            peaks[static_cast<size_t>(k)] =
+                Tracker->EnvelopePeak(slot.track, slot.value, entryStart, DemoTime, slot.lookahead, slot.width);
             values[static_cast<size_t>(k)] =
                 Tracker->Envelope(slot.track, slot.value, DemoTime, slot.lookahead, slot.width);
         }
     }
+    effect->SetInputs(peaks);
     effect->SetInputs(values);
     effect->Render(values);
+}
+
+float TSDemo::SecondsShownBefore(const TScriptBar& bar) const
+{
+    double seconds = 0.0;
+    for (const TScriptBar& other : Bars) {
+        if (&other == &bar || other.effect != bar.effect || other.start >= bar.start) {
+            continue;
+        }
+        const int64_t end = std::min(int64_t{other.start} + other.length, int64_t{bar.start});
+        seconds += Tracker->TimeOfRow(static_cast<int32_t>(end)) - Tracker->TimeOfRow(other.start);
+    }
+    return static_cast<float>(seconds);
 }

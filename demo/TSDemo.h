@@ -96,6 +96,7 @@ private:
     void CheckInputTrack(const InputSlot& slot, int line) const;
     void RequireInit(const char* keyword) const;
     void RunEntry(TScriptBar& bar, int32_t row);
+    [[nodiscard]] float SecondsShownBefore(const TScriptBar& bar) const;
 
     // Warnings: never change what the demo does.
     void Warn(int line, std::string message);

@@ -17,6 +17,13 @@ using TInputArray = std::array<float, InputCount>;
 struct TTriggerChannel {
     bool on = false;     // the channel's track byte is non-zero
     bool taken = false;  // the present rising edge has been taken
+    // Read from the demotrack for the running entry, whatever frames came
+    // before (a run started inside the entry, a seek, a frame rate that
+    // skips rows): the rising edges from the entry's first row to the
+    // present one, the first row counting as one when the channel is on
+    // there, and the entry time (seconds) of the latest of them.
+    int32_t edges = 0;
+    float lastEdgeSeconds = 0.0f;
 };
 
 class TSEffect {
@@ -54,4 +61,8 @@ public:
     TInputArray Inputs{};       // held input values
     float InputCeiling = 1.0f;
     std::array<TTriggerChannel, TriggerCount> Triggers{};
+    // Seconds of earlier timeline entries naming this effect, up to the
+    // running entry's start: with BarTime, how long the effect has been on
+    // screen in a run from the start, for a state that turns with it.
+    float SecondsShownBefore = 0.0f;
 };

@@ -24,6 +24,9 @@ public:
     };
     [[nodiscard]] TDue Advance(float entrySeconds);
 
+    // How many steps have fallen due at entrySeconds: the number of the
+    // latest.
+    [[nodiscard]] int64_t StepsDueAt(float entrySeconds) const;
     [[nodiscard]] float StepSeconds() const { return 1.0f / rate_; }
     [[nodiscard]] float SecondsOf(int64_t step) const;
 

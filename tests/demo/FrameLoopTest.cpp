@@ -71,6 +71,36 @@ TEST_F(FrameLoop, TwoRisingEdgesGiveTwoTriggers)
     EXPECT_EQ(Effect(0).triggersTaken[1], 0);
 }
 
+// The edges so far come from the demotrack, not from the frames shown: a
+// run that starts late, or skips the rows of an edge, sees every one.
+TEST_F(FrameLoop, EdgesSoFarAreReadFromTheDemotrack)
+{
+    Start("LOAD template 0\nBAR b\nMOUNT 0 1\nLENGTH 1\nEFFECT 0\n", {{2, 16, 5}, {2, 18, 5}, {2, 19, 5}, {2, 22, 7}});
+    FrameAtRow(16);
+    EXPECT_EQ(Effect(0).Triggers[2].edges, 1);  // the entry's first row
+    EXPECT_FLOAT_EQ(Effect(0).Triggers[2].lastEdgeSeconds, 0.0f);
+    FrameAtRow(25);
+    EXPECT_EQ(Effect(0).Triggers[2].edges, 3);
+    EXPECT_FLOAT_EQ(Effect(0).Triggers[2].lastEdgeSeconds, 6 * 0.125f);
+    EXPECT_EQ(Effect(0).Triggers[1].edges, 0);
+}
+
+// Rows 0-32 (a), 16-48 (b), 40-104 (c) of effect 0; another effect between.
+TEST_F(FrameLoop, SecondsShownBeforeSumEarlierEntriesOfTheEffect)
+{
+    Start("LOAD template 0\nLOAD template 1\n"
+          "BAR a\nMOUNT 0\nLENGTH 0 2\nEFFECT 0\n"
+          "BAR other\nMOUNT 0\nLENGTH 1\nEFFECT 1\n"
+          "BAR b\nMOUNT 0 1\nLENGTH 0 2\nEFFECT 0\n"
+          "BAR c\nMOUNT 0 2 2\nLENGTH 1\nEFFECT 0\n");
+    FrameAtRow(1);
+    EXPECT_FLOAT_EQ(Effect(0).SecondsShownBefore, 0.0f);
+    FrameAtRow(20);  // b, drawn after a: a up to b's start
+    EXPECT_FLOAT_EQ(Effect(0).SecondsShownBefore, 16 * 0.125f);
+    FrameAtRow(50);  // c: all of a, b up to c's start
+    EXPECT_FLOAT_EQ(Effect(0).SecondsShownBefore, (32 + 24) * 0.125f);
+}
+
 TEST_F(FrameLoop, InputsAreEnvelopesOfTheBoundTrack)
 {
     Start("LOAD template 0\nBAR b\nLENGTH 1\nEFFECT 0\nINPUT 4 3 9 500 0\n", {{3, 8, 9}});
@@ -78,7 +108,9 @@ TEST_F(FrameLoop, InputsAreEnvelopesOfTheBoundTrack)
     ASSERT_EQ(Effect(0).rendered.size(), 1u);
     EXPECT_FLOAT_EQ(Effect(0).rendered[0][4], 0.5f);
     EXPECT_FLOAT_EQ(Effect(0).rendered[0][0], 0.0f);
-    EXPECT_FLOAT_EQ(Effect(0).Inputs[4], 0.5f);
+    // The held value is the peak of the entry so far, at the event itself,
+    // though no frame fell on it.
+    EXPECT_FLOAT_EQ(Effect(0).Inputs[4], 1.0f);
 }
 
 TEST_F(FrameLoop, EntriesDrawInScriptOrder)

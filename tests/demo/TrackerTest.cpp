@@ -108,6 +108,58 @@ TEST(TrackerEnvelopeSums, CloseEventsAddUpAndRowZeroNeverCounts)
     EXPECT_FLOAT_EQ(tracker.Envelope(0, 1, 0.0f, 0.0f, 0.5f), 0.0f);
 }
 
+// The peak a frame at every instant would see: at an event between the two
+// times, or at an end.
+TEST(TrackerEnvelopePeak, FindsTheEventBetweenTwoFrames)
+{
+    TDemoTracker tracker = EventAtOneSecond();
+    EXPECT_FLOAT_EQ(tracker.EnvelopePeak(2, 3, 0.7f, 1.3f, 0.0f, 0.5f), 1.0f);
+    EXPECT_FLOAT_EQ(tracker.EnvelopePeak(2, 3, 1.25f, 3.0f, 0.0f, 0.5f), 0.5f);  // only the falling end
+    EXPECT_FLOAT_EQ(tracker.EnvelopePeak(2, 3, 2.0f, 3.0f, 0.0f, 0.5f), 0.0f);
+    EXPECT_FLOAT_EQ(tracker.EnvelopePeak(2, 7, 0.0f, 3.0f, 0.0f, 0.5f), 0.0f);  // another value
+    EXPECT_FLOAT_EQ(tracker.EnvelopePeak(2, 3, 0.0f, 1e30f, 0.0f, 0.5f), 1.0f);  // rows past the track unread
+}
+
+struct EdgeCase {
+    const char* name;
+    int32_t first;
+    int32_t last;
+    int32_t count;
+    int32_t lastRow;
+};
+
+class TrackerEdges : public testing::TestWithParam<EdgeCase> {};
+
+// Track 0: rows 2-3 on, 5 on, 7 on to the end of its 8 rows.
+TEST_P(TrackerEdges, CountRisesFromTheFirstRow)
+{
+    std::vector<uint8_t> data{0, 0, 1, 1, 0, 9, 0, 4};
+    TDemoTracker tracker;
+    tracker.LoadDemotrackBytes(Demotrack(1, 8, data), "t");
+    const EdgeCase& c = GetParam();
+    const TDemoTracker::TEdges edges = tracker.RisingEdges(0, c.first, c.last);
+    EXPECT_EQ(edges.count, c.count);
+    if (c.count > 0) {
+        EXPECT_EQ(edges.lastRow, c.lastRow);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, TrackerEdges,
+                         testing::Values(EdgeCase{"Whole", 0, 7, 3, 7}, EdgeCase{"BeforeAny", 0, 1, 0, 0},
+                                         EdgeCase{"StartsOnAnOnRow", 3, 4, 1, 3},
+                                         EdgeCase{"HeldRowsCountOnce", 2, 4, 1, 2},
+                                         EdgeCase{"PastTheTrack", 6, 500, 1, 7},
+                                         EdgeCase{"NegativeStart", -20, 2, 1, 2},
+                                         EdgeCase{"Empty", 5, 4, 0, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TrackerEdges, MissingTrackHasNone)
+{
+    TDemoTracker tracker = EventAtOneSecond();
+    EXPECT_EQ(tracker.RisingEdges(9, 0, 31).count, 0);
+    EXPECT_EQ(tracker.RisingEdges(-1, 0, 31).count, 0);
+}
+
 TEST(TrackerEnvelopeErrors, MissingTrackReportsOnceAndGivesZero)
 {
     TDemoTracker tracker = EventAtOneSecond();
