@@ -62,13 +62,13 @@ void SeedSparks(TVertexArray& sparks)
     }
 }
 
-void MoveSparks(TVertexArray& sparks, float t, float dt)
+void MoveSparks(TVertexArray& sparks, float t, float dt, TRandomSequence& numbers)
 {
     for (size_t i = 0; i < sparks.size(); ++i) {
         Vec3& spark = sparks[i];
         spark.y += std::fabs(std::sin(static_cast<float>(i) + t)) * dt * 60.0f;
         if (spark.y > 50.0f) {
-            spark.y = -50.0f * Draw();
+            spark.y = -50.0f * static_cast<float>(numbers.Next());
         }
     }
 }

@@ -3,6 +3,7 @@
 // into its bar: the dot grid's resolution and the closing zoom, the flower's
 // twist and light, and the rising sparks. Plain arithmetic, no GL; the
 // sparks draw from the demo's generator.
+#include "demo/TRandomSequence.h"
 #include "render/VectorMath.h"
 
 #include <cstdint>
@@ -29,6 +30,7 @@ struct TGridStep {
 inline constexpr int SparkCount = 200;
 // The sparks' start: five draws each, x, -y, z spread over 40 units.
 void SeedSparks(TVertexArray& sparks);
-// Each spark rises by |sin(i + t)| * 60 per second; one above 50 restarts
-// at a random height between -50 and 0.
-void MoveSparks(TVertexArray& sparks, float seconds, float frameSeconds);
+// One step of frameSeconds at t: each spark rises by |sin(i + t)| * 60 per
+// second; one above 50 restarts at a height between -50 and 0 drawn from
+// numbers.
+void MoveSparks(TVertexArray& sparks, float seconds, float frameSeconds, TRandomSequence& numbers);

@@ -2,6 +2,8 @@
 
 #include "assets/EGL2Materials.h"
 #include "demo/ScriptError.h"
+#include "demo/SharedValues.h"
+#include "demo/TRandomSequence.h"
 #include "platform/Overlay2D.h"
 #include "platform/RenderTexture.h"
 #include "render/SceneState.h"
@@ -15,6 +17,7 @@ namespace {
 constexpr float MosaicWidth = 800.0f;
 constexpr float MosaicHeight = 600.0f;
 constexpr float JitterUnits = 10.0f;
+constexpr double JittersPerSecond = 60.0;
 }  // namespace
 
 std::string RenderSideProblem(char field, int32_t value)
@@ -95,8 +98,19 @@ void TPixelize2d::JitterGrid(int32_t n)
     if (offsets_.size() != count) {
         offsets_.resize(count);  // only when the source's E changed
     }
+    // Anew JittersPerSecond times a second of demo time, from a sequence of
+    // the mosaic's own (four numbers a corner): drawn from the shared
+    // generator once a frame, the jitter would follow the frame rate and move
+    // every later draw of the demo by the frames shown.
+    const double scaled = static_cast<double>(DemoTime) * JittersPerSecond;
+    const auto jitter = scaled > 0.0 && scaled < 1e12 ? static_cast<uint64_t>(scaled) : uint64_t{0};
+    TRandomSequence numbers = TRandomSequence::From(jitter * 4 * count);
     for (Vec3& offset : offsets_) {
-        offset = RandomVec(JitterUnits, JitterUnits, 0.0f);
+        const auto x1 = static_cast<float>(numbers.Next());
+        const auto x2 = static_cast<float>(numbers.Next());
+        const auto y1 = static_cast<float>(numbers.Next());
+        const auto y2 = static_cast<float>(numbers.Next());
+        offset = {(x1 - x2) * JitterUnits, (y1 - y2) * JitterUnits, 0.0f};
     }
 }
 

@@ -22,6 +22,7 @@ constexpr float StepsPerSecond = 120.0f;
 // entry's start as far as a whole entry of the production.
 constexpr int64_t MaxStepsPerFrame = 120;
 constexpr int64_t MaxStepsFirstFrame = 30 * 120;
+constexpr Vec3 StartLookAt{30.0f, 30.0f, 30.0f};
 
 // Difference of two successive draws, scaled.
 float DrawSpread(TRandomSequence& random, float scale)
@@ -57,32 +58,50 @@ TArmSlime::TArmSlime() : arm_(5, 0), clock_(StepsPerSecond, MaxStepsPerFrame, Ma
     arm_.ResetFrame(DrawnFrame);  // unbent until the first step falls due
     armTexture_ = LoadTexture("shader-black.jpg");
     flareTexture_ = LoadTexture("blueflare.jpg");
-    eye_ = {100.0f, 200.0f + 100.0f * std::sin(BarTime), 200.0f};
-    lookAt_ = {30.0f, 30.0f, 30.0f};
+    startEye_ = {100.0f, 200.0f + 100.0f * std::sin(BarTime), 200.0f};
+    eye_ = startEye_;
+    lookAt_ = StartLookAt;
 }
 
-// Each step due bends towards the target of its own time and turns the eye
-// by its share of the orbit, so the arm's lag and the camera's path are the
-// same at every frame rate.
+// Each step due bends towards the target of its own time, so the arm's lag
+// is the same at every frame rate.
 void TArmSlime::Advance()
 {
     const TFixedStepClock::TDue due = clock_.Advance(BarTime);
-    const float seconds = clock_.StepSeconds();
     for (int64_t step = due.first; step <= due.last; ++step) {
         arm_.ResetFrame(DrawnFrame);
         arm_.Deform(DrawnFrame, AngleFrame, WeightFrame, ArmTargetAngles(clock_.SecondsOf(step)), 1.0f);
-        eye_ = RotateVec(eye_, {30.0f * seconds, 40.0f * seconds, 50.0f * seconds});
     }
+    MoveCamera(due);
 }
 
-// The jumps take numbers of the effect's own sequence: the shared one has
-// moved by however many frames earlier effects drew for.
-void TArmSlime::MoveCamera()
+// The eye is where the latest cut of channel 0 put it (its start before
+// the first), turned by every orbit step since: cuts and steps both follow
+// the entry's time, so a run started inside the entry or a seek shows the
+// same view. Cut k takes numbers 12 (k - 1) onwards of the effect's own
+// sequence (the shared one has moved by however many frames earlier
+// effects drew for). From the cut again when a cut came or steps were
+// skipped; else the frame's steps alone.
+void TArmSlime::MoveCamera(const TFixedStepClock::TDue& due)
 {
-    if (TakeTrigger(0)) {
-        ArmCameraJump(random_, eye_, lookAt_);
+    const TTriggerChannel& cuts = Triggers[0];
+    int64_t first = due.first;
+    if (cuts.edges != cuts_ || due.first != orbitStep_ + 1) {
+        cuts_ = cuts.edges;
+        eye_ = startEye_;
+        lookAt_ = StartLookAt;
+        first = 1;
+        if (cuts.edges > 0) {
+            TRandomSequence numbers = TRandomSequence::From(12 * static_cast<uint64_t>(cuts.edges - 1));
+            ArmCameraJump(numbers, eye_, lookAt_);
+            first = clock_.StepsDueAt(cuts.lastEdgeSeconds) + 1;
+        }
     }
-    LookAt(eye_, lookAt_, {0.0f, 1.0f, 0.0f});
+    const float seconds = clock_.StepSeconds();
+    for (int64_t step = first; step <= due.last; ++step) {
+        eye_ = RotateVec(eye_, {30.0f * seconds, 40.0f * seconds, 50.0f * seconds});
+    }
+    orbitStep_ = due.last;
 }
 
 void TArmSlime::DrawFan() const
@@ -119,7 +138,7 @@ void TArmSlime::Render(const TInputArray&)
     SetFieldOfView(50.0f);
     glDisable(GL_LIGHTING);
     glLoadIdentity();
-    MoveCamera();
+    LookAt(eye_, lookAt_, {0.0f, 1.0f, 0.0f});
     ComputeNormalsFrom(arm_.Mesh(), arm_.Frame(DrawnFrame));
 
     UseTexture(armTexture_);

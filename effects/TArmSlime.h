@@ -6,7 +6,8 @@
 // on the bar's clock (TFixedStepClock) so every frame rate shows the same
 // arm. The camera orbits on its own in the same steps and jumps to a random
 // place, drawn from the effect's own sequence, on each rising edge of
-// trigger channel 0. Reads no parameters and no inputs.
+// trigger channel 0 (as the demotrack has it, whatever frames were shown).
+// Reads no parameters and no inputs.
 //
 // Owned by the demo's effect table. Built after INIT with the GL context
 // current; needs "arm.3ds" (mesh 0 is the arm), "shader-black.jpg" and
@@ -40,17 +41,19 @@ public:
 
 private:
     void Advance();
-    void MoveCamera();
+    void MoveCamera(const TFixedStepClock::TDue& due);
     void DrawFan() const;
     void DrawFlares() const;
 
     TEGLDeformBrush arm_;
     int32_t armTexture_ = 0;
     int32_t flareTexture_ = 0;
+    Vec3 startEye_;
     Vec3 eye_;
     Vec3 lookAt_;
     TFixedStepClock clock_;
-    TRandomSequence random_;
+    int32_t cuts_ = 0;       // cuts the eye has taken
+    int64_t orbitStep_ = 0;  // orbit steps it has turned by
 };
 
 extern const TEffectDescription ArmSlimeDescription;

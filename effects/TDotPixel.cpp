@@ -24,6 +24,13 @@ constexpr int DotColumns = 32;
 constexpr int DotRows = 32;
 constexpr float LayoutWidth = 800.0f;
 constexpr float LayoutHeight = 600.0f;
+constexpr int32_t StartGridResolution = 128;
+// The sparks rise in fixed steps of the bar's clock, restarting from
+// numbers of their own, so any frame rate or a run started inside the entry
+// shows the same sparks; the first frame catches up a whole entry.
+constexpr float SparkStepsPerSecond = 120.0f;
+constexpr int64_t MaxSparkStepsPerFrame = 120;
+constexpr int64_t MaxSparkStepsFirstFrame = 40 * 120;
 
 // A blank size x size RGBA texture, nearest filtered, no mipmaps: every grid
 // pixel stays one sharp texel when stretched.
@@ -58,8 +65,10 @@ void DotCell(int column, int row, float repeats)
 TDotPixel::TDotPixel()
     : gridTextures_{CreateGridTexture(128), CreateGridTexture(64), CreateGridTexture(32)},
       flower_{TEGL2CelshadeBrush(FlowerFile, 0), TEGL2CelshadeBrush(FlowerFile, 1), TEGL2CelshadeBrush(FlowerFile, 2)},
-      reference_(FlowerFile)
+      reference_(FlowerFile),
+      sparkClock_(SparkStepsPerSecond, MaxSparkStepsPerFrame, MaxSparkStepsFirstFrame)
 {
+    gridResolution_ = StartGridResolution;
     redRamp_ = LoadTexture("shader-red.jpg");
     blackRamp_ = LoadTexture("shader-black.jpg");
     greenRamp_ = LoadTexture("shader-green.jpg");
@@ -162,12 +171,20 @@ void TDotPixel::Render(const TInputArray&)
     }
     glClearColor(0.15f, 0.15f, 0.2f, 1.0f);
     ClearScene();
+    AdvanceSparks();  // to this frame's time before they are drawn
     DrawScene(step.zoom);
-    MoveSparks(sparks_, BarTime, FrameTime);
     const int32_t gridTexture = GridTexture();
     CopyToTexture(gridTexture, gridResolution_);
     ClearScene();
     DrawDots(gridTexture);
+}
+
+void TDotPixel::AdvanceSparks()
+{
+    const TFixedStepClock::TDue due = sparkClock_.Advance(BarTime);
+    for (int64_t step = due.first; step <= due.last; ++step) {
+        MoveSparks(sparks_, sparkClock_.SecondsOf(step), sparkClock_.StepSeconds(), sparkNumbers_);
+    }
 }
 
 namespace {

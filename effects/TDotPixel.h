@@ -4,7 +4,8 @@
 // sparks; the picture is rendered at n x n pixels and redrawn as a grid of
 // ring-shaped dots, one per low-resolution pixel. On a fixed beat pattern n
 // goes 128 -> 64 -> 32 -> 64 -> 128, then the camera zooms out. n is shared
-// by every instance and kept across runs. Reads no parameters or inputs;
+// by every instance and kept across runs; building the effect (a demo loaded
+// or rebuilt) starts it at 128 again. Reads no parameters or inputs;
 // spectrum band 4 swells the sparks.
 //
 // Owned by the demo's effect table. Built after INIT with the GL context
@@ -12,10 +13,12 @@
 // "shader-black.jpg", "shader-green.jpg", "blueflare.jpg", "greet.jpg",
 // "ring-c.jpg" and "ring-a.jpg". Lays its 2D out for an 800 x 600 window.
 #include "demo/EffectDescription.h"
+#include "demo/TRandomSequence.h"
 #include "demo/TSEffect.h"
 #include "render/CelShading.h"
 #include "render/TEGL2CelshadeBrush.h"
 #include "render/TEGLBrush.h"
+#include "render/TFixedStepClock.h"
 
 #include <array>
 #include <cstdint>
@@ -28,7 +31,7 @@ public:
     TDotPixel();
     void Render(const TInputArray& inputs) override;
 
-    // The grid resolution all instances share (128 when the program starts).
+    // The grid resolution all instances share (128 when the demo is built).
     [[nodiscard]] static int32_t GridResolution() { return gridResolution_; }
     [[nodiscard]] const TVertexArray& Sparks() const { return sparks_; }
 
@@ -38,6 +41,7 @@ private:
     void DrawFlower();
     void DrawSparks() const;
     void DrawDots(int32_t gridTexture) const;
+    void AdvanceSparks();
     [[nodiscard]] int32_t GridTexture() const;
 
     static inline int32_t gridResolution_ = 128;
@@ -53,6 +57,8 @@ private:
     int32_t textTexture_ = 0;
     int32_t dotTexture_ = 0;
     TVertexArray sparks_;
+    TFixedStepClock sparkClock_;
+    TRandomSequence sparkNumbers_;
     TLights lights_;
 };
 

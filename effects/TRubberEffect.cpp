@@ -59,6 +59,9 @@ Vec3 TRubberEffect::CameraTarget() const
 void TRubberEffect::Render(const TInputArray&)
 {
     const float t = BarTime;
+    // The body first: the camera looks at where it is now, so the first
+    // frame of a run started inside the entry frames it as any other run.
+    AdvanceBody(t);
     glLoadIdentity();
     const Vec3 eye{35.0f * std::sin(0.5f * t) + 32.0f, 20.0f * std::sin(0.7f * t) + 8.0f, 25.0f * std::cos(0.65f * t)};
     const float roll = 0.2f * Spectrum[0] - 0.1f;
@@ -72,7 +75,6 @@ void TRubberEffect::Render(const TInputArray&)
     glEnable(GL_DEPTH_TEST);
     SetupFog({1.0f, 1.0f, 1.0f, 1.0f}, 0, 1.0f, 30.0f, 300.0f);
     DrawScenery();
-    AdvanceBody(t);
     SelectLight(GL_LIGHT0);
     DefaultLight();
     SetLightColors({0.0f, 0.0f, 0.0f, 1.0f}, {3.0f, 3.0f, 3.0f, 1.0f});

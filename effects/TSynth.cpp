@@ -20,6 +20,7 @@ namespace {
 constexpr const char* ModelFile = "synth2.3ds";
 constexpr const char* ScreenFile = "synthskjermer.3ds";
 constexpr float LightDegreesPerSecond = 40.0f;
+constexpr Vec3 LightStart{100.0f, 100.0f, 100.0f};
 constexpr float SilhouetteWidth = 4.0f;
 constexpr float BulgePerBand = 20.0f;
 
@@ -72,7 +73,7 @@ TSynth::TSynth()
     ramps_.yellow = LoadTexture("shader-yellow.jpg");
     barTexture_ = LoadTexture("artifact.jpg");
     screenTexture_ = CreateRenderTexture(ScreenTextureSize);
-    lights_ = {Vec3{100.0f, 100.0f, 100.0f}};
+    lights_ = {LightStart};
 }
 
 void TSynth::Bulge(TMeshDataN& mesh, const TMeshData& reference, float band)
@@ -87,12 +88,11 @@ void TSynth::Bulge(TMeshDataN& mesh, const TMeshData& reference, float band)
 void TSynth::Render(const TInputArray&)
 {
     const float seconds = BarTime;
-    const float frameSeconds = FrameTime;
     RenderScreenTexture();
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     ClearScene();
     ShadeModels();
-    PlaceCamera(seconds, frameSeconds);
+    PlaceCamera(seconds);
     glDisable(GL_LIGHTING);
     glLoadIdentity();
     SetFieldOfView(camera_.FieldOfView());
@@ -111,20 +111,21 @@ void TSynth::RenderScreenTexture()
     CopyToTexture(screenTexture_, ScreenTextureSize);
 }
 
+// The light has turned for as long as the effect has been on screen.
 void TSynth::ShadeModels()
 {
-    lights_[0] = RotateVec(lights_[0], {0.0f, LightDegreesPerSecond * FrameTime, 0.0f});
+    const float seconds = SecondsShownBefore + BarTime;
+    lights_[0] = RotateVec(LightStart, {0.0f, LightDegreesPerSecond * seconds, 0.0f});
     for (const auto& model : models_) {
         model->ComputeShade(lights_);
     }
 }
 
-void TSynth::PlaceCamera(float seconds, float frameSeconds)
+// Channel 1's rising edges so far in the entry, read from the demotrack.
+void TSynth::PlaceCamera(float seconds)
 {
-    if (TakeTrigger(1)) {
-        camera_.Jump(seconds);
-    }
-    camera_.Drift(seconds, frameSeconds);
+    const TTriggerChannel& cuts = Triggers[1];
+    camera_.Place(cuts.edges, cuts.lastEdgeSeconds, seconds);
     camera_.Zoom(seconds);
 }
 

@@ -49,7 +49,7 @@ private:
 
     void RenderScreenTexture();
     void ShadeModels();
-    void PlaceCamera(float seconds, float frameSeconds);
+    void PlaceCamera(float seconds);
     void DrawModels();
     void DrawCel(int32_t model, int32_t ramp);
     void DrawScreen(int32_t screen);

@@ -1,6 +1,7 @@
 #include "effects/TSynthCamera.h"
 
-#include "demo/Random.h"
+#include "demo/TRandomSequence.h"
+#include "render/VectorMath.h"
 
 #include <algorithm>
 #include <array>
@@ -19,33 +20,40 @@ constexpr std::array<Vec3, TSynthCamera::TargetCount> Targets{{
     {20.0f, 58.0f, 0.0f},
     {-20.0f, 58.0f, 0.0f},
 }};
+constexpr Vec3 StartEye{100.0f, 150.0f, -550.0f};
+constexpr Vec3 StartTarget{0.0f, 50.0f, 0.0f};
 constexpr float DriftUnitsPerSecond = 50.0f;
 constexpr float ZoomTurnSeconds = 12.0f;
-
-float Draw()
-{
-    return static_cast<float>(Random());
-}
 }  // namespace
 
-void TSynthCamera::Jump(float seconds)
+void TSynthCamera::Place(int32_t jumps, float jumpSeconds, float seconds)
 {
-    const float r1 = Draw();
-    const float r2 = Draw();
-    const float r3 = Draw();
-    const float r4 = Draw();
-    const float r5 = Draw();
-    const float r6 = Draw();
-    eye_ = {(r1 - r2) * 400.0f - 30.0f * seconds, 100.0f + 300.0f * r3, (r4 - r5) * 400.0f};
-    target_ = Target(TargetNumber(r6));
+    float from = 0.0f;
+    eye_ = StartEye;
+    target_ = StartTarget;
+    if (jumps > 0) {
+        float r[6];
+        const uint64_t first = 6 * static_cast<uint64_t>(jumps - 1);
+        for (uint64_t i = 0; i < 6; ++i) {
+            r[i] = static_cast<float>(TRandomSequence::At(first + i));
+        }
+        Jump(r, jumpSeconds);
+        from = jumpSeconds;
+    }
+    eye_ = Add(eye_, DriftBetween(from, seconds));
 }
 
-void TSynthCamera::Drift(float seconds, float frameSeconds)
+void TSynthCamera::Jump(const float (&r)[6], float seconds)
 {
-    const float step = DriftUnitsPerSecond * frameSeconds;
-    eye_.x += step * std::sin(0.6f * seconds);
-    eye_.y += step * (std::sin(0.8f * seconds) + 0.8f);
-    eye_.z += step * std::sin(seconds);
+    eye_ = {(r[0] - r[1]) * 400.0f - 30.0f * seconds, 100.0f + 300.0f * r[2], (r[3] - r[4]) * 400.0f};
+    target_ = Target(TargetNumber(r[5]));
+}
+
+Vec3 TSynthCamera::DriftBetween(float from, float to)
+{
+    return {DriftUnitsPerSecond * (std::cos(0.6f * from) - std::cos(0.6f * to)) / 0.6f,
+            DriftUnitsPerSecond * ((std::cos(0.8f * from) - std::cos(0.8f * to)) / 0.8f + 0.8f * (to - from)),
+            DriftUnitsPerSecond * (std::cos(from) - std::cos(to))};
 }
 
 void TSynthCamera::Zoom(float seconds)

@@ -21,6 +21,7 @@ constexpr int StarCount = 46;
 constexpr int FlareCount = 81;
 // Stars and flares wait this long into the bar (or the fast time).
 constexpr float SpritesAfter = 5.0f;
+constexpr Vec3 LightStart{100.0f, 50.0f, 0.0f};
 
 void Black()
 {
@@ -29,7 +30,7 @@ void Black()
 
 }  // namespace
 
-TVessmar::TVessmar() : lights_{{100.0f, 50.0f, 0.0f}}, bars_(ScreenBarStyle)
+TVessmar::TVessmar() : lights_{LightStart}, bars_(ScreenBarStyle)
 {
     meshes_.reserve(RoomMeshes);
     for (int i = 0; i < RoomMeshes; ++i) {
@@ -157,7 +158,8 @@ void TVessmar::Render(const TInputArray& inputs)
     const int phase = VessmarPhase(BarTime, DemoTime);
     SetupFog({0.0f, 0.0f, 0.0f, 1.0f}, 0, 1.0f, 200.0f, 400.0f);
     SetFieldOfView(80.0f);
-    lights_[0] = RotateVec(lights_[0], {0.0f, 40.0f * FrameTime, 0.0f});
+    // The light has turned for as long as the effect has been on screen.
+    lights_[0] = RotateVec(LightStart, {0.0f, 40.0f * (SecondsShownBefore + BarTime), 0.0f});
     for (TEGL2CelshadeBrush& mesh : meshes_) {
         mesh.ComputeShade(lights_);
     }

@@ -32,7 +32,8 @@ struct ArmSlime : testing::Test {
     }
     static void Raise(TSEffect& effect, int channel)
     {
-        effect.Triggers[static_cast<size_t>(channel)] = {true, false};
+        TTriggerChannel& trigger = effect.Triggers[static_cast<size_t>(channel)];
+        trigger = {true, false, trigger.edges + 1, BarTime};
     }
     TScopedWorkDir dir;
 };

@@ -87,10 +87,10 @@ TEST(GreetingsSparks, SeedDrawsFiveNumbersEachInOrder)
 TEST(GreetingsSparks, RiseAndRestartBelowTheFlowerOncePastFifty)
 {
     TVertexArray sparks{{0, 10, 0}, {1, 49.9f, 1}};
-    MoveSparks(sparks, 0.0f, 0.5f);
+    TRandomSequence numbers;
+    MoveSparks(sparks, 0.0f, 0.5f, numbers);
     EXPECT_EQ(sparks[0].y, 10.0f);  // |sin(0 + 0)| = 0
-    EXPECT_LE(sparks[1].y, 0.0f);
-    EXPECT_GT(sparks[1].y, -50.0f);
+    EXPECT_EQ(sparks[1].y, -50.0f * static_cast<float>(TRandomSequence::At(0)));  // the sequence's first number
     EXPECT_EQ(sparks[1].x, 1.0f);
 }
 
@@ -118,6 +118,12 @@ TEST_F(GreetingsScene, GridIsSharedByInstancesAndOutlivesTheRun)
     BarTime = 1.0f;
     second.Render({});
     EXPECT_EQ(TDotPixel::GridResolution(), 32);
+    {
+        const TDotPixel rebuilt;  // a demo loaded again starts the pattern afresh
+        EXPECT_EQ(TDotPixel::GridResolution(), 128);
+    }
+    BarTime = 25.6f;
+    second.Render({});
     BarTime = 26.5f;
     second.Render({});
     EXPECT_EQ(TDotPixel::GridResolution(), 128);

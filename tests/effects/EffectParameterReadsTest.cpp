@@ -264,7 +264,13 @@ std::vector<TReadCase> SceneCases()
         const std::string name = effect->name;
         if (name.starts_with("quorvane::") && name != "quorvane::prtt" && name != "quorvane::rtt" &&
             name != "quorvane::pixelize") {
-            cases.push_back({effect->name, [](TSEffect&) {}, {}});
+            // The synthesizer's start view is filled by one face of the
+            // fixture's boxes; a cut at the entry's start moves it away.
+            const TSetUp baseline = name == "quorvane::synth" ? TSetUp([](TSEffect& e) {
+                e.Triggers[1].edges = 1;
+            })
+                                                                : TSetUp([](TSEffect&) {});
+            cases.push_back({effect->name, baseline, {}});
         }
     }
     return cases;

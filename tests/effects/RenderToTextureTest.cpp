@@ -1,5 +1,6 @@
 #include "demo/EffectCatalogue.h"
 #include "demo/ScriptError.h"
+#include "demo/SharedValues.h"
 #include "effects/RenderToTexture.h"
 #include "platform/Errors.h"
 #include "support/HeadlessGL.h"
@@ -84,13 +85,22 @@ TEST_F(Mosaic, LightingLeftOnByAnEarlierEntryDoesNotShadeTheCells)
     EXPECT_EQ(p[2], 255);
 }
 
-TEST_F(Mosaic, GridPointsJitterWithinTenUnitsAnewEachFrame)
+// Anew sixty times a second of demo time, the same at the same time however
+// many frames came before.
+TEST_F(Mosaic, GridPointsJitterWithinTenUnitsAnewEachSixtiethOfASecond)
 {
     AddSource(8);
     TPixelize2d mosaic(effects, 0);
+    DemoTime = 100.0f;
     mosaic.Load();
     const std::vector<Vec3> first = mosaic.Offsets();
     ASSERT_EQ(first.size(), 64u);
+    mosaic.Render({});
+    for (size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(mosaic.Offsets()[i].x, first[i].x);
+        EXPECT_EQ(mosaic.Offsets()[i].y, first[i].y);
+    }
+    DemoTime = 100.02f;
     mosaic.Render({});
     const std::vector<Vec3>& second = mosaic.Offsets();
     int moved = 0;
@@ -101,6 +111,7 @@ TEST_F(Mosaic, GridPointsJitterWithinTenUnitsAnewEachFrame)
         moved += second[i].x != first[i].x ? 1 : 0;
     }
     EXPECT_EQ(moved, 64);
+    DemoTime = 0.0f;
 }
 
 TEST_F(Mosaic, SourceNumberWithoutAnEffectEndsTheDemo)

@@ -1,32 +1,39 @@
-#include "demo/Random.h"
+#include "demo/TRandomSequence.h"
 #include "effects/TSynthCamera.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
-TEST(SynthCameraJump, SixDrawsPlaceEyeAndTarget)
+TEST(SynthCameraJump, SixNumbersPlaceEyeAndTarget)
 {
-    ResetRandom();
-    float r[6];
-    for (float& value : r) {
-        value = static_cast<float>(Random());
-    }
-    ResetRandom();
+    const float r[6] = {0.9f, 0.1f, 0.5f, 0.2f, 0.7f, 0.5f};
     TSynthCamera camera;
-    camera.Jump(2.0f);
+    camera.Jump(r, 2.0f);
     EXPECT_FLOAT_EQ(camera.Eye().x, (r[0] - r[1]) * 400.0f - 60.0f);
     EXPECT_FLOAT_EQ(camera.Eye().y, 100.0f + 300.0f * r[2]);
     EXPECT_FLOAT_EQ(camera.Eye().z, (r[3] - r[4]) * 400.0f);
     const Vec3 target = TSynthCamera::Target(TSynthCamera::TargetNumber(r[5]));
     EXPECT_EQ(camera.LookTarget().x, target.x);
     EXPECT_EQ(camera.LookTarget().z, target.z);
-    // Exactly six: the next draw is the seventh of the sequence.
-    const double seventh = Random();
-    ResetRandom();
-    for (int i = 0; i < 6; ++i) {
-        (void)Random();
+}
+
+TEST(SynthCameraJump, JumpKTakesNumbersSixKMinusSixOnOfItsOwnSequence)
+{
+    for (const int32_t jumps : {1, 3}) {
+        float r[6];
+        for (int i = 0; i < 6; ++i) {
+            r[i] = static_cast<float>(TRandomSequence::At(static_cast<uint64_t>(6 * (jumps - 1) + i)));
+        }
+        TSynthCamera expected;
+        expected.Jump(r, 4.0f);
+        TSynthCamera camera;
+        camera.Place(jumps, 4.0f, 4.0f);  // no drift yet at the jump itself
+        EXPECT_FLOAT_EQ(camera.Eye().x, expected.Eye().x) << jumps;
+        EXPECT_FLOAT_EQ(camera.Eye().z, expected.Eye().z) << jumps;
+        EXPECT_EQ(camera.LookTarget().y, expected.LookTarget().y) << jumps;
     }
-    EXPECT_EQ(Random(), seventh);
 }
 
 struct TargetCase {
@@ -76,14 +83,42 @@ INSTANTIATE_TEST_SUITE_P(SynthCamera, SynthCameraZoom,
                                          ZoomCase{"PastTwentyFour", 30.0f, 60.6f}),
                          [](const testing::TestParamInfo<ZoomCase>& info) { return std::string(info.param.name); });
 
-TEST(SynthCameraDrift, RisesWhileStandingStillWithoutFrameTime)
+TEST(SynthCameraDrift, IsTheIntegralOfTheFrameByFrameDrift)
+{
+    // Summing 50 (sin 0.6 t, sin 0.8 t + 0.8, sin t) dt over fine steps comes
+    // to the closed form, whatever the steps.
+    const float from = 1.5f;
+    const float to = 9.0f;
+    double sum[3] = {};
+    const int steps = 200000;
+    const double dt = (to - from) / steps;
+    for (int i = 0; i < steps; ++i) {
+        const double t = from + (i + 0.5) * dt;
+        sum[0] += 50.0 * std::sin(0.6 * t) * dt;
+        sum[1] += 50.0 * (std::sin(0.8 * t) + 0.8) * dt;
+        sum[2] += 50.0 * std::sin(t) * dt;
+    }
+    const Vec3 drift = TSynthCamera::DriftBetween(from, to);
+    EXPECT_NEAR(drift.x, sum[0], 1e-3);
+    EXPECT_NEAR(drift.y, sum[1], 1e-3);
+    EXPECT_NEAR(drift.z, sum[2], 1e-3);
+}
+
+TEST(SynthCameraDrift, PlaceFollowsTheEntryTimeAlone)
 {
     TSynthCamera camera;
-    camera.Drift(0.0f, 0.0f);
+    camera.Place(0, 0.0f, 0.0f);
     EXPECT_EQ(camera.Eye().y, 150.0f);
-    camera.Drift(0.0f, 0.1f);
-    EXPECT_FLOAT_EQ(camera.Eye().x, 100.0f);
-    EXPECT_FLOAT_EQ(camera.Eye().y, 154.0f);  // 50 * 0.1 * (sin 0 + 0.8)
-    EXPECT_FLOAT_EQ(camera.Eye().z, -550.0f);
+    camera.Place(0, 0.0f, 3.0f);
+    const Vec3 drift = TSynthCamera::DriftBetween(0.0f, 3.0f);
+    EXPECT_FLOAT_EQ(camera.Eye().x, 100.0f + drift.x);
+    EXPECT_FLOAT_EQ(camera.Eye().y, 150.0f + drift.y);
+    EXPECT_FLOAT_EQ(camera.Eye().z, -550.0f + drift.z);
+    // After a jump the drift counts from the jump's time.
+    TSynthCamera jumped;
+    jumped.Place(2, 1.0f, 1.0f);
+    const Vec3 atJump = jumped.Eye();
+    jumped.Place(2, 1.0f, 3.0f);
+    EXPECT_FLOAT_EQ(jumped.Eye().y, atJump.y + TSynthCamera::DriftBetween(1.0f, 3.0f).y);
 }
 }  // namespace

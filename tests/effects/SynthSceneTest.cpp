@@ -9,6 +9,9 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
+
 #include <algorithm>
 #include <fstream>
 #include <memory>
@@ -56,7 +59,7 @@ struct SynthScene : testing::Test {
         synth = std::make_unique<TSynth>();
         std::fill(std::begin(Spectrum), std::end(Spectrum), 0.0f);
         BarTime = 1.0f;
-        FrameTime = 0.0f;  // no drift: the eye moves only when it jumps
+        FrameTime = 0.0f;
     }
     void TearDown() override { std::fill(std::begin(Spectrum), std::end(Spectrum), 0.0f); }
 
@@ -64,10 +67,11 @@ struct SynthScene : testing::Test {
     bool FrameJumps(bool channel1)
     {
         TTriggerChannel& trigger = synth->Triggers[1];
-        if (channel1 != trigger.on) {
-            trigger.on = channel1;
-            trigger.taken = false;
+        if (channel1 && !trigger.on) {
+            ++trigger.edges;
+            trigger.lastEdgeSeconds = BarTime;
         }
+        trigger.on = channel1;
         const Vec3 before = synth->Camera().Eye();
         synth->Render({});
         const Vec3 after = synth->Camera().Eye();
@@ -82,6 +86,7 @@ TEST_F(SynthScene, CameraJumpsOncePerRisingEdgeOfChannelOne)
 {
     const bool channel[] = {false, true, true, true, false, false, true, true};
     const bool jumps[] = {false, true, false, false, false, false, true, false};
+    synth->Render({});  // the eye at the entry's time before any cut
     for (size_t frame = 0; frame < std::size(channel); ++frame) {
         EXPECT_EQ(FrameJumps(channel[frame]), jumps[frame]) << "frame " << frame;
     }
@@ -89,8 +94,9 @@ TEST_F(SynthScene, CameraJumpsOncePerRisingEdgeOfChannelOne)
 
 TEST_F(SynthScene, OtherChannelsDoNotMoveTheCamera)
 {
-    synth->Triggers[0] = {true, false};
-    synth->Triggers[2] = {true, false};
+    synth->Triggers[0] = {true, false, 1, 0.5f};
+    synth->Triggers[2] = {true, false, 1, 0.5f};
+    synth->Render({});
     EXPECT_FALSE(FrameJumps(false));
 }
 
@@ -114,12 +120,16 @@ TEST_F(SynthScene, ScreenTextureHoldsTheBarGraphSqueezedIntoItsCorner)
 
 TEST_F(SynthScene, LightCirclesAboutTheVerticalAxis)
 {
-    FrameTime = 0.5f;
+    // 40 degrees a second of the time the effect has been on screen, earlier
+    // entries included.
+    synth->SecondsShownBefore = 1.25f;
+    BarTime = 1.0f;
     synth->Render({});
     const Vec3 light = synth->LightPosition();
     EXPECT_FLOAT_EQ(light.y, 100.0f);
     EXPECT_NEAR(light.x * light.x + light.z * light.z, 20000.0f, 0.1f);
-    EXPECT_NE(light.x, 100.0f);
+    // A quarter turn from (100, 100): 45 degrees the other side of the z axis.
+    EXPECT_NEAR(std::atan2(light.x, light.z), -std::numbers::pi_v<float> / 4.0f, 1e-4f);
 }
 
 TEST(SynthBulge, OnlyXFollowsTheNormalAndTheBand)

@@ -116,13 +116,16 @@ TEST_F(RoomScene, ClosingPhaseKeepsAValidProjection)
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-TEST_F(RoomScene, LightTurnsWithFrameTimeOnly)
+TEST_F(RoomScene, LightTurnsWithTheTimeOnScreen)
 {
     TVessmar room;
-    FrameTime = 0.0f;
+    BarTime = 0.0f;
     room.Render({});
     EXPECT_FLOAT_EQ(room.LightPosition().x, 100.0f);
-    FrameTime = 90.0f / 40.0f;
+    room.Render({});  // frames at the same time leave it where it is
+    EXPECT_FLOAT_EQ(room.LightPosition().x, 100.0f);
+    room.SecondsShownBefore = 1.0f;  // earlier entries count
+    BarTime = 90.0f / 40.0f - 1.0f;
     room.Render({});
     EXPECT_NEAR(room.LightPosition().x, 0.0f, 1e-3f);
     EXPECT_NEAR(std::fabs(room.LightPosition().z), 100.0f, 1e-3f);
