@@ -8,9 +8,12 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
+constexpr int64_t ParticleStepsPerSecond = 60;
+constexpr int64_t MaxCatchUpMoves = 4'000'000;
 void LookFromTheCorner()
 {
     glLoadIdentity();
@@ -131,20 +134,42 @@ void TParticles::Load()
         volume_->mode = TEGLVolume::kRespawn;
     }
     sizeFactor_ = S;
+    start_ = volume_->particles;
+    respawnNumbers_ = {};
+    volume_->respawnNumbers = &respawnNumbers_;
+    // Any frame (the first, one after a seek or a long stall) catches up the
+    // whole time since the last, up to some four million particle moves
+    // (five minutes of 220 particles).
+    const int64_t catchUp = std::max<int64_t>(ParticleStepsPerSecond * 60, MaxCatchUpMoves / std::max(E, 1));
+    clock_ = TFixedStepClock(static_cast<float>(ParticleStepsPerSecond), catchUp, catchUp);
 }
 
+// The particles move in fixed steps over the time the effect has been shown
+// (earlier entries included), respawning from numbers of their own, and are
+// drawn along their velocity to the frame's time between steps: any frame
+// rate, a run started inside the entry or a seek shows the same particles.
+// When that time goes back they start again from their spawn.
 void TParticles::Render(const TInputArray& inputs)
 {
     if (!volume_) {
         return;
     }
+    const float shown = SecondsShownBefore + BarTime;
+    const TFixedStepClock::TDue due = clock_.Advance(shown);
+    if (due.restarted) {
+        volume_->particles = start_;
+        respawnNumbers_ = {};
+    }
+    for (int64_t step = due.first; step <= due.last; ++step) {
+        volume_->Update(clock_.StepSeconds());
+    }
+    const float ahead = std::max(0.0f, shown - clock_.SecondsOf(clock_.StepsDueAt(shown)));
     LookFromTheCorner();
     glDisable(GL_LIGHTING);
     UseTexture(texture_);
     glDisable(GL_DEPTH_TEST);
     BlendAdditive();
-    volume_->Update(FrameTime);
-    volume_->Draw(inputs[0] * sizeFactor_);
+    volume_->Draw(inputs[0] * sizeFactor_, ahead);
     glEnable(GL_DEPTH_TEST);
 }
 

@@ -7,6 +7,7 @@
 #include "demo/TSEffect.h"
 #include "render/TEGLBrush.h"
 #include "render/TEGLVolume.h"
+#include "render/TFixedStepClock.h"
 #include "render/Types.h"
 
 #include <memory>
@@ -44,6 +45,9 @@ public:
 private:
     int32_t texture_ = 0;
     std::unique_ptr<TEGLVolume> volume_;
+    std::vector<TParticle> start_;  // as spawned at Load
+    TRandomSequence respawnNumbers_;
+    TFixedStepClock clock_{60.0f, 60, 60};
     float sizeFactor_ = 0.0f;
 };
 

@@ -27,13 +27,30 @@ TEGLVolume::TEGLVolume(int32_t count, float boxExtent, float sizeScale)
     SpawnAll();
 }
 
+// Thirteen numbers: two per component of position and velocity, each the
+// difference of its pair times the spread, then the size.
+template <typename NextNumber>
+void TEGLVolume::SpawnWith(int32_t index, NextNumber&& draw)
+{
+    const auto spread = [&](const Vec3& scale) {
+        Vec3 v;
+        for (int axis = 0; axis < 3; ++axis) {
+            const double r1 = draw();
+            const double r2 = draw();
+            Axis(v, axis) = static_cast<float>((r1 - r2) * Axis(scale, axis));
+        }
+        return v;
+    };
+    TParticle& p = particles.at(static_cast<size_t>(index));
+    p.position = Add(centre, spread(spawnSpread));
+    p.velocity = spread(velocitySpread);
+    p.size = static_cast<float>(draw() * sizeRange + sizeBase);
+    p.dead = false;
+}
+
 void TEGLVolume::Spawn(int32_t index)
 {
-    TParticle& p = particles.at(static_cast<size_t>(index));
-    p.position = Add(centre, RandomVec(spawnSpread.x, spawnSpread.y, spawnSpread.z));
-    p.velocity = RandomVec(velocitySpread.x, velocitySpread.y, velocitySpread.z);
-    p.size = static_cast<float>(Random() * sizeRange + sizeBase);
-    p.dead = false;
+    SpawnWith(index, [] { return Random(); });
 }
 
 void TEGLVolume::SpawnAll()
@@ -109,17 +126,24 @@ void TEGLVolume::PullBack(TParticle& p, float dtSeconds) const
 
 void TEGLVolume::RespawnOutside(int32_t index)
 {
+    const auto respawn = [&] {
+        if (respawnNumbers != nullptr) {
+            SpawnWith(index, [this] { return respawnNumbers->Next(); });
+        } else {
+            Spawn(index);
+        }
+    };
     // Each wall is tested once, against the position as it is by then: a
     // respawn may land outside a later wall and be spawned again.
     const TParticle& p = particles[static_cast<size_t>(index)];
     for (int axis = 0; axis < 3; ++axis) {
         if (Axis(p.position, axis) < Axis(centre, axis) - Axis(extent, axis)) {
-            Spawn(index);
+            respawn();
         }
     }
     for (int axis = 0; axis < 3; ++axis) {
         if (Axis(p.position, axis) > Axis(centre, axis) + Axis(extent, axis)) {
-            Spawn(index);
+            respawn();
         }
     }
 }
@@ -136,9 +160,13 @@ bool TEGLVolume::Outside(const Vec3& position) const
     return false;
 }
 
-void TEGLVolume::Draw(float extraSize) const
+void TEGLVolume::Draw(float extraSize, float aheadSeconds) const
 {
     for (const TParticle& p : particles) {
-        DrawBillboard(p.position, extraSize + p.size);
+        const Vec3 at = p.dead ? p.position
+                               : Vec3{p.position.x + p.velocity.x * aheadSeconds,
+                                      p.position.y + p.velocity.y * aheadSeconds,
+                                      p.position.z + p.velocity.z * aheadSeconds};
+        DrawBillboard(at, extraSize + p.size);
     }
 }

@@ -3,8 +3,10 @@
 // axis-aligned box, drawn as camera-facing sprites. The mode decides what the
 // box walls do. Owned by its effect for the whole run. Spawning draws from
 // the demo's shared generator, so the order of spawns is part of what the
-// demo shows. Simulation needs no GL; Draw needs a current GL context on the
+// demo shows; respawns in Update may draw from a sequence of the owner's
+// instead. Simulation needs no GL; Draw needs a current GL context on the
 // main thread.
+#include "demo/TRandomSequence.h"
 #include "render/Types.h"
 
 #include <cstdint>
@@ -34,9 +36,10 @@ public:
     // Spawn for every particle in order; needed after changing the spreads.
     void SpawnAll();
     void Update(float dtSeconds);
-    // Every particle, dead or alive, as a billboard of extraSize + its size.
-    // Texture, blending and depth state are the caller's.
-    void Draw(float extraSize) const;
+    // Every particle, dead or alive, as a billboard of extraSize + its size;
+    // the live ones aheadSeconds further along their velocity (a time between
+    // two updates). Texture, blending and depth state are the caller's.
+    void Draw(float extraSize, float aheadSeconds = 0.0f) const;
 
     [[nodiscard]] int32_t Count() const { return static_cast<int32_t>(particles.size()); }
 
@@ -49,8 +52,13 @@ public:
     Vec3 velocitySpread;
     float sizeRange = 0.0f;
     float sizeBase = 0.0f;
+    // Respawns in Update draw from this sequence when it is set, else from
+    // the shared generator; not owned.
+    TRandomSequence* respawnNumbers = nullptr;
 
 private:
+    template <typename NextNumber>
+    void SpawnWith(int32_t index, NextNumber&& draw);
     void UpdateParticle(int32_t index, float dtSeconds);
     void Bounce(TParticle& p) const;
     void PullBack(TParticle& p, float dtSeconds) const;

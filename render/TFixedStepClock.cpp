@@ -11,13 +11,14 @@ TFixedStepClock::TFixedStepClock(float stepsPerSecond, int64_t maxStepsPerFrame,
 TFixedStepClock::TDue TFixedStepClock::Advance(float entrySeconds)
 {
     const int64_t limit = started_ ? maxStepsPerFrame_ : maxStepsFirstFrame_;
-    if (!started_ || entrySeconds < lastSeconds_) {
+    const bool restarted = !started_ || entrySeconds < lastSeconds_;
+    if (restarted) {
         done_ = 0;
     }
     started_ = true;
     lastSeconds_ = entrySeconds;
     const int64_t due = StepsDueAt(entrySeconds);
-    TDue steps{std::max(done_, due - limit) + 1, due};
+    TDue steps{std::max(done_, due - limit) + 1, due, restarted};
     done_ = std::max(done_, due);
     return steps;
 }

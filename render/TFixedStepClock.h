@@ -21,6 +21,7 @@ public:
     struct TDue {
         int64_t first = 1;
         int64_t last = 0;
+        bool restarted = false;  // counting began again from the entry's start
     };
     [[nodiscard]] TDue Advance(float entrySeconds);
 

@@ -1,6 +1,7 @@
 #include "assets/EGL2Materials.h"
 #include "assets/EGL2Textures.h"
 #include "assets/Writer3DS.h"
+#include "demo/Random.h"
 #include "demo/SharedValues.h"
 #include "effects/GenericEffects.h"
 #include "support/HeadlessGL.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <vector>
 
 namespace {
 // A cube of side 40 about the origin, every face mapped 0..1.
@@ -114,6 +116,44 @@ TEST_F(GenericEffects, NoParticlesDrawNothing)
     particles.S = 20.0f;
     particles.Render(inputs);
     EXPECT_GT(ReadPixel(400, 300)[0], 0);
+}
+
+// Respawning particles shown 4.5 s (1.5 s in an earlier entry): the picture
+// is the same after frames of any length, in one frame started there, and
+// after going back to an earlier time and forward again.
+TEST_F(GenericEffects, ParticlesFollowTheTimeShownNotTheFrames)
+{
+    SolidTexture("particle-grey.tex", 120, 120, 120);
+    const auto picture = [&](const std::vector<float>& frames) {
+        TParticles particles;
+        particles.A = "particle-grey.tex";
+        particles.B = "respawn";
+        particles.E = 60;
+        particles.F = 40;
+        particles.G = 300;
+        particles.VX = particles.VY = particles.VZ = 60;
+        ResetRandom();
+        particles.Load();
+        particles.SecondsShownBefore = 1.5f;
+        for (const float t : frames) {
+            BarTime = t;
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            particles.Render(inputs);
+        }
+        std::vector<uint8_t> pixels(800 * 600 * 3);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, 800, 600, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    };
+    std::vector<float> smooth;
+    for (int frame = 0; frame <= 300; ++frame) {
+        smooth.push_back(static_cast<float>(frame) * 0.01f);  // 100 frames a second
+    }
+    const std::vector<uint8_t> played = picture(smooth);
+    EXPECT_EQ(picture({0.0f, 0.7f, 1.9f, 3.0f}), played);
+    EXPECT_EQ(picture({3.0f}), played);
+    EXPECT_EQ(picture({2.5f, 0.4f, 3.0f}), played);
+    EXPECT_NE(picture({2.9f}), played);  // they do move
 }
 
 TEST(LineBars, SwayAboutTheirCentre)

@@ -115,6 +115,19 @@ TEST(VolumeWalls, RespawnBringsALeaverBackInsideTheSpreadInTheSameUpdate)
     EXPECT_LT(std::abs(p.position.x - 0.5f), 0.25f);
 }
 
+TEST(VolumeWalls, RespawnDrawsFromTheOwnersSequenceWhenItHasOne)
+{
+    TEGLVolume volume = OneParticle(TEGLVolume::kRespawn, {0.95f, 0, 0}, {1, 0, 0});
+    volume.spawnSpread = {0.25f, 0.25f, 0.25f};
+    TRandomSequence numbers;
+    volume.respawnNumbers = &numbers;
+    ResetRandom();
+    const double sharedNext = PeekDraws<1>()[0];
+    volume.Update(1);
+    EXPECT_EQ(volume.particles[0].position.x, static_cast<float>((TRandomSequence::At(0) - TRandomSequence::At(1)) * 0.25));
+    EXPECT_EQ(Random(), sharedNext);  // the shared generator was not drawn from
+}
+
 TEST(VolumeWalls, DieStopsTheParticleWhereItLeft)
 {
     TEGLVolume volume = OneParticle(TEGLVolume::kDie, {0, 0, -0.9f}, {0, 0, -1});
