@@ -121,8 +121,9 @@ TEST_F(ShortcutPicture, ArmSlimeLooksTheSameWhateverCullingItFinds)
         glFrontFace(front);
     };
     for (float t = 0.0f; t < 6.0f; t += 1.5f) {
-        effect.Triggers[0] = {true, false};  // a new place for the camera
-        leave(true, GL_BACK, GL_CCW);        // as the credits room leaves it
+        // A new place for the camera at each moment.
+        effect.Triggers[0] = {true, false, static_cast<int32_t>(t / 1.5f) + 1, t};
+        leave(true, GL_BACK, GL_CCW);  // as the credits room leaves it
         const std::vector<uint8_t> afterTheRoom = FrameAt(effect, t);
         for (const auto& [culling, face, front] :
              {std::tuple{false, GL_BACK, GL_CCW}, std::tuple{true, GL_FRONT, GL_CW}}) {
