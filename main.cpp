@@ -156,7 +156,7 @@ TOptions ParseOptions(int argc, char** argv)
         } else if (arg == "--loop") {
             options.run.loop = true;
         } else if (arg == "--plain-drawing") {
-            DrawShortcuts() = {false, false, false};
+            DrawShortcuts() = {false, false, false, false};
         } else if (arg == "--effects") {
             options.reference = "list";
         } else if (arg == "--effects-markdown") {

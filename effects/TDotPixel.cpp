@@ -6,6 +6,7 @@
 #include "effects/DotPixelGrid.h"
 #include "effects/FlowerTwist.h"
 #include "platform/Billboards.h"
+#include "platform/DrawShortcuts.h"
 #include "platform/Music.h"
 #include "platform/Overlay2D.h"
 #include "platform/RenderTexture.h"
@@ -13,7 +14,9 @@
 #include "platform/Window.h"
 #include "render/SceneState.h"
 
+#define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <cmath>
 
@@ -139,14 +142,8 @@ void TDotPixel::DrawScene(float zoom)
     DrawSparks();
 }
 
-void TDotPixel::DrawDots(int32_t gridTexture) const
+void TDotPixel::DrawDotCells() const
 {
-    BeginOverlay();
-    DrawTexture(gridTexture, 0.0f, 0.0f, LayoutWidth, LayoutHeight);
-    UseTexture(dotTexture_);
-    BlendAlpha();
-    glDisable(GL_LIGHTING);
-    BeginOrtho();
     // Each cell repeats the ring n/32 times each way: one dot per grid pixel.
     const float repeats = static_cast<float>(gridResolution_) / static_cast<float>(DotColumns);
     glBegin(GL_QUADS);
@@ -156,8 +153,120 @@ void TDotPixel::DrawDots(int32_t gridTexture) const
         }
     }
     glEnd();
+}
+
+void TDotPixel::DrawDots(int32_t gridTexture)
+{
+    const TRingLayer* layer = RingLayer();
+    BeginOverlay();
+    DrawTexture(gridTexture, 0.0f, 0.0f, LayoutWidth, LayoutHeight);
+    UseTexture(dotTexture_);
+    BlendAlpha();
+    glDisable(GL_LIGHTING);
+    BeginOrtho();
+    if (layer != nullptr) {
+        DrawRingLayer(*layer);
+    } else {
+        DrawDotCells();
+    }
     EndOrtho();
     EndOverlay();
+}
+
+// The rings are the same every frame at a grid resolution, and sampling the
+// small ring picture a thousand times over through its mipmaps is what the
+// greetings spend most on: they are drawn once into the frame, unblended,
+// kept, and later blended from the copy texel for pixel. Not with fog on,
+// which would colour them by depth as the cells are drawn.
+const TDotPixel::TRingLayer* TDotPixel::RingLayer()
+{
+    if (!DrawShortcuts().copiedPatterns || glIsEnabled(GL_FOG)) {
+        return nullptr;
+    }
+    std::array<GLint, 4> viewport{};
+    glGetIntegerv(GL_VIEWPORT, viewport.data());
+    if (viewport[2] <= 0 || viewport[3] <= 0) {
+        return nullptr;
+    }
+    TRingLayer& layer = ringLayers_[gridResolution_ == 32 ? 2 : gridResolution_ == 64 ? 1 : 0];
+    if (layer.colour == 0 || layer.viewport != viewport) {
+        layer.viewport = viewport;
+        BuildRingLayer(layer);
+    }
+    return &layer;
+}
+
+namespace {
+void CopyViewport(int32_t& texture, GLenum format, const std::array<int32_t, 4>& viewport)
+{
+    if (texture == 0) {
+        texture = static_cast<int32_t>(NewTextureName());
+    }
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glCopyTexImage2D(GL_TEXTURE_2D, 0, format, viewport[0], viewport[1], viewport[2], viewport[3], 0);
+}
+}  // namespace
+
+// Drawn as DrawDots draws the cells, blending off; then again with each
+// fragment's alpha as its grey. The frame is cleared after, as it was.
+void TDotPixel::BuildRingLayer(TRingLayer& layer)
+{
+    BeginOverlay();
+    UseTexture(dotTexture_);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    BeginOrtho();
+    DrawDotCells();
+    CopyViewport(layer.colour, GL_RGB8, layer.viewport);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(dotTexture_));
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_MODULATE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB, GL_TEXTURE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB, GL_SRC_ALPHA);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_RGB, GL_PRIMARY_COLOR);
+    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_RGB, GL_SRC_ALPHA);
+    DrawDotCells();
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    CopyViewport(layer.alpha, GL_INTENSITY8, layer.viewport);
+    EndOrtho();
+    EndOverlay();
+    glEnable(GL_DEPTH_TEST);
+    ClearScene();
+}
+
+// One quad over the whole viewport (what the 2D projection spans), texel for
+// pixel: the colour from the first unit, the alpha from the second.
+void TDotPixel::DrawRingLayer(const TRingLayer& layer)
+{
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(layer.colour));
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    glActiveTexture(GL_TEXTURE1);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(layer.alpha));
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_REPLACE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB, GL_PREVIOUS);
+    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB, GL_SRC_COLOR);
+    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_REPLACE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA, GL_TEXTURE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA, GL_SRC_ALPHA);
+    const float corners[4][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
+    glBegin(GL_QUADS);
+    for (const auto& corner : corners) {
+        glMultiTexCoord2f(GL_TEXTURE0, corner[0], corner[1]);
+        glMultiTexCoord2f(GL_TEXTURE1, corner[0], corner[1]);
+        glVertex2f(corner[0] * static_cast<float>(CurrentWindow.width),
+                   corner[1] * static_cast<float>(CurrentWindow.height));
+    }
+    glEnd();
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glDisable(GL_TEXTURE_2D);
+    glActiveTexture(GL_TEXTURE0);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
 }
 
 void TDotPixel::Render(const TInputArray&)

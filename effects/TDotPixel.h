@@ -40,7 +40,19 @@ private:
     void DrawScene(float zoom);
     void DrawFlower();
     void DrawSparks() const;
-    void DrawDots(int32_t gridTexture) const;
+    // The ring pattern over the whole picture at one grid resolution, as the
+    // cells draw it: its colour and its alpha (as intensity), one texel a
+    // pixel of the viewport it was made for.
+    struct TRingLayer {
+        std::array<int32_t, 4> viewport{};
+        int32_t colour = 0;
+        int32_t alpha = 0;
+    };
+    void DrawDots(int32_t gridTexture);
+    void DrawDotCells() const;
+    [[nodiscard]] const TRingLayer* RingLayer();
+    void BuildRingLayer(TRingLayer& layer);
+    static void DrawRingLayer(const TRingLayer& layer);
     void AdvanceSparks();
     [[nodiscard]] int32_t GridTexture() const;
 
@@ -59,6 +71,7 @@ private:
     TVertexArray sparks_;
     TFixedStepClock sparkClock_;
     TRandomSequence sparkNumbers_;
+    std::array<TRingLayer, 3> ringLayers_{};  // 128, 64, 32
     TLights lights_;
 };
 

@@ -1,16 +1,19 @@
 #pragma once
 // Switches for the drawing shortcuts that save the rasteriser work without
 // changing the picture: culling faces that point away, trimming additive
-// sprites to the lit part of their texture, and sampling only a texture's
-// base level where it is drawn at least at its own size (a mipmapped filter
-// gives the same texels there, at a higher price). All are on; tests turn one
-// off to draw the plain way and compare the two pictures, and --plain-drawing
-// turns them all off for a capture to compare with. Process-wide, main thread.
+// sprites to the lit part of their texture, sampling only a texture's base
+// level where it is drawn at least at its own size (a mipmapped filter gives
+// the same texels there, at a higher price), and drawing a pattern that is
+// the same every frame from a copy made the first time. All are on; tests
+// turn one off to draw the plain way and compare the two pictures, and
+// --plain-drawing turns them all off for a capture to compare with.
+// Process-wide, main thread.
 
 struct TDrawShortcuts {
     bool cullHiddenFaces = true;
     bool trimSprites = true;
     bool baseLevelWhenMagnified = true;
+    bool copiedPatterns = true;
 };
 
 inline TDrawShortcuts& DrawShortcuts()

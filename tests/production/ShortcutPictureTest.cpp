@@ -5,6 +5,7 @@
 #include "demo/SharedValues.h"
 #include "effects/CelshadeEffects.h"
 #include "effects/TArmSlime.h"
+#include "effects/TDotPixel.h"
 #include "platform/Music.h"
 #include "production/GeneratedData.h"
 #include "platform/Billboards.h"
@@ -109,6 +110,22 @@ TEST_F(ShortcutPicture, CylinderFieldIsTheSameWithHiddenFacesCulled)
     }
 }
 
+// The greetings' rings drawn from the copy made at each grid resolution
+// give the pixels the rings drawn cell by cell give, whichever resolution
+// came first.
+TEST_F(ShortcutPicture, GreetingsRingsAreTheSameFromTheirCopy)
+{
+    TDotPixel effect;
+    for (const float t : {10.0f, 25.0f, 25.6f, 26.0f, 24.0f, 28.0f, 10.5f}) {
+        DrawShortcuts().copiedPatterns = false;
+        const std::vector<uint8_t> cells = FrameAt(effect, t);
+        DrawShortcuts().copiedPatterns = true;
+        const TDifference d = Compare(cells, FrameAt(effect, t));
+        EXPECT_LE(d.largest, 1) << "t " << t;
+        EXPECT_LE(d.values, kSpeckValues) << "t " << t;
+    }
+}
+
 // The arm slime sets its own culling (its look: the mirrored fan shows the
 // inside of its arms), so its picture is the same whatever an earlier entry
 // left: a run started anywhere shows what a run from the start shows.
@@ -188,7 +205,7 @@ protected:
 TEST_P(SpriteTrimming, KeepsThePicture)
 {
     const int32_t texture = LoadTexture(GetParam().picture);
-    DrawShortcuts() = {true, false, false};
+    DrawShortcuts() = {true, false, false, true};
     const std::vector<uint8_t> whole = Sprites(texture, GetParam().greyFog);
     DrawShortcuts() = {};
     const std::vector<uint8_t> trimmed = Sprites(texture, GetParam().greyFog);
