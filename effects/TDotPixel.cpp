@@ -209,6 +209,17 @@ void CopyViewport(int32_t& texture, GLenum format, const std::array<int32_t, 4>&
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glCopyTexImage2D(GL_TEXTURE_2D, 0, format, viewport[0], viewport[1], viewport[2], viewport[3], 0);
 }
+
+// One stage of the bound unit's combiner: its function and first argument,
+// of the colour (GL_COMBINE_RGB) or of the alpha (GL_COMBINE_ALPHA).
+void Combine(GLenum part, GLenum function, GLenum source, GLenum operand)
+{
+    const bool rgb = part == GL_COMBINE_RGB;
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+    glTexEnvi(GL_TEXTURE_ENV, part, static_cast<GLint>(function));
+    glTexEnvi(GL_TEXTURE_ENV, rgb ? GL_SOURCE0_RGB : GL_SOURCE0_ALPHA, static_cast<GLint>(source));
+    glTexEnvi(GL_TEXTURE_ENV, rgb ? GL_OPERAND0_RGB : GL_OPERAND0_ALPHA, static_cast<GLint>(operand));
+}
 }  // namespace
 
 // Drawn as DrawDots draws the cells, blending off; then again with each
@@ -223,10 +234,7 @@ void TDotPixel::BuildRingLayer(TRingLayer& layer)
     DrawDotCells();
     CopyViewport(layer.colour, GL_RGB8, layer.viewport);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(dotTexture_));
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_MODULATE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB, GL_TEXTURE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB, GL_SRC_ALPHA);
+    Combine(GL_COMBINE_RGB, GL_MODULATE, GL_TEXTURE, GL_SRC_ALPHA);
     glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_RGB, GL_PRIMARY_COLOR);
     glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_RGB, GL_SRC_ALPHA);
     DrawDotCells();
@@ -247,13 +255,8 @@ void TDotPixel::DrawRingLayer(const TRingLayer& layer)
     glActiveTexture(GL_TEXTURE1);
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(layer.alpha));
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_REPLACE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB, GL_PREVIOUS);
-    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB, GL_SRC_COLOR);
-    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_REPLACE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA, GL_TEXTURE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA, GL_SRC_ALPHA);
+    Combine(GL_COMBINE_RGB, GL_REPLACE, GL_PREVIOUS, GL_SRC_COLOR);
+    Combine(GL_COMBINE_ALPHA, GL_REPLACE, GL_TEXTURE, GL_SRC_ALPHA);
     const float corners[4][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
     glBegin(GL_QUADS);
     for (const auto& corner : corners) {
