@@ -173,14 +173,34 @@ void TDotPixel::DrawDots(int32_t gridTexture)
     EndOverlay();
 }
 
+namespace {
+// The 2D projection puts the cells at eye depth 0, where fog leaves them as
+// they are unless a linear fog starts in front of the eye (or ends before it
+// starts): exp(0) is 1, and a linear fog's factor end / (end - start) is
+// clamped to 1.
+bool FogLeavesTheOverlayAlone()
+{
+    if (!glIsEnabled(GL_FOG)) {
+        return true;
+    }
+    GLint mode = 0;
+    GLfloat start = 0.0f;
+    GLfloat end = 0.0f;
+    glGetIntegerv(GL_FOG_MODE, &mode);
+    glGetFloatv(GL_FOG_START, &start);
+    glGetFloatv(GL_FOG_END, &end);
+    return mode != GL_LINEAR || (start >= 0.0f && end > start);
+}
+}  // namespace
+
 // The rings are the same every frame at a grid resolution, and sampling the
 // small ring picture a thousand times over through its mipmaps is what the
 // greetings spend most on: they are drawn once into the frame, unblended,
-// kept, and later blended from the copy texel for pixel. Not with fog on,
-// which would colour them by depth as the cells are drawn.
+// kept, and later blended from the copy texel for pixel. Not where fog would
+// colour the cells.
 const TDotPixel::TRingLayer* TDotPixel::RingLayer()
 {
-    if (!DrawShortcuts().copiedPatterns || glIsEnabled(GL_FOG)) {
+    if (!DrawShortcuts().copiedPatterns || !FogLeavesTheOverlayAlone()) {
         return nullptr;
     }
     std::array<GLint, 4> viewport{};

@@ -116,14 +116,29 @@ TEST_F(ShortcutPicture, CylinderFieldIsTheSameWithHiddenFacesCulled)
 TEST_F(ShortcutPicture, GreetingsRingsAreTheSameFromTheirCopy)
 {
     TDotPixel effect;
-    for (const float t : {10.0f, 25.0f, 25.6f, 26.0f, 24.0f, 28.0f, 10.5f}) {
-        DrawShortcuts().copiedPatterns = false;
-        const std::vector<uint8_t> cells = FrameAt(effect, t);
-        DrawShortcuts().copiedPatterns = true;
-        const TDifference d = Compare(cells, FrameAt(effect, t));
-        EXPECT_LE(d.largest, 1) << "t " << t;
-        EXPECT_LE(d.values, kSpeckValues) << "t " << t;
+    // Fog as earlier entries leave it: off, far (it cannot reach the 2D
+    // cells), or starting behind the eye, where it tints them.
+    const auto fog = [](int kind) {
+        (kind == 0 ? glDisable : glEnable)(GL_FOG);
+        glFogi(GL_FOG_MODE, GL_LINEAR);
+        glFogf(GL_FOG_START, kind == 2 ? -50.0f : 900.0f);
+        glFogf(GL_FOG_END, 1600.0f);
+        const GLfloat grey[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+        glFogfv(GL_FOG_COLOR, grey);
+    };
+    for (const int kind : {0, 1, 2}) {
+        for (const float t : {10.0f, 25.0f, 25.6f, 26.0f, 24.0f, 28.0f, 10.5f}) {
+            fog(kind);
+            DrawShortcuts().copiedPatterns = false;
+            const std::vector<uint8_t> cells = FrameAt(effect, t);
+            fog(kind);
+            DrawShortcuts().copiedPatterns = true;
+            const TDifference d = Compare(cells, FrameAt(effect, t));
+            EXPECT_LE(d.largest, 1) << "fog " << kind << ", t " << t;
+            EXPECT_LE(d.values, kSpeckValues) << "fog " << kind << ", t " << t;
+        }
     }
+    glDisable(GL_FOG);
 }
 
 // The arm slime sets its own culling (its look: the mirrored fan shows the
