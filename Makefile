@@ -38,10 +38,14 @@ check: build
 	cd $(BUILD) && ctest -j $(JOBS) --output-on-failure --timeout 300
 
 # The unit tests once more under AddressSanitizer and UBSan, leaks included.
+# The leak checker does not follow the dynamic TLS of the GL driver, which it
+# loads at run time: GCC 12's checker, tracking it, was seen to scan a bogus
+# range at exit and crash (ScanRangeForPointers at address 0xa38) after a
+# passing test. Its blocks belong to the driver, whose leaks are suppressed.
 sanitize-test: bootstrap
 	cmake -S . -B $(ASAN_BUILD) -DQV_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 \
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest -j $(JOBS) --output-on-failure --timeout 900

@@ -62,14 +62,10 @@ class ShortcutPicture : public testing::Test {
 protected:
     void SetUp() override
     {
-        // The files first: generating them starts a process, which is best
-        // done before the rasteriser's threads run (the leak checker's pass
-        // at exit has been seen to crash after a fork among them).
-        const std::filesystem::path& data = GeneratedDir();
         UseCleanHeadlessGL(kWidth, kHeight);
         ClearTextureRegistryForTests();
         previousDir_ = std::filesystem::current_path();
-        std::filesystem::current_path(data);
+        std::filesystem::current_path(GeneratedDir());
         std::fill(std::begin(Spectrum), std::end(Spectrum), 0.0f);
     }
     void TearDown() override

@@ -13,27 +13,6 @@ SDL_Window* g_window = nullptr;
 SDL_GLContext g_context = nullptr;
 int g_width = 0;
 int g_height = 0;
-
-// The context goes when the tests are done, and the rasteriser's threads
-// with it, rather than in the middle of the leak checker's pass at exit.
-class TCloseHeadlessGL : public testing::Environment {
-public:
-    void TearDown() override
-    {
-        if (g_window) {
-            SDL_GL_MakeCurrent(g_window, nullptr);
-            SDL_GL_DeleteContext(g_context);
-            SDL_DestroyWindow(g_window);
-            g_window = nullptr;
-            g_context = nullptr;
-            CurrentWindow.window = nullptr;
-            CurrentWindow.context = nullptr;
-        }
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-};
-[[maybe_unused]] testing::Environment* const g_closeHeadlessGL =
-    testing::AddGlobalTestEnvironment(new TCloseHeadlessGL);
 }  // namespace
 
 
