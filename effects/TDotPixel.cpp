@@ -205,8 +205,10 @@ const TDotPixel::TRingLayer* TDotPixel::RingLayer()
     }
     std::array<GLint, 4> viewport{};
     glGetIntegerv(GL_VIEWPORT, viewport.data());
-    if (viewport[2] <= 0 || viewport[3] <= 0) {
-        return nullptr;
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    if (viewport[2] <= 0 || viewport[3] <= 0 || viewport[2] > largest || viewport[3] > largest) {
+        return nullptr;  // no copy of that size: the cells one by one
     }
     TRingLayer& layer = ringLayers_[gridResolution_ == 32 ? 2 : gridResolution_ == 64 ? 1 : 0];
     if (layer.colour == 0 || layer.viewport != viewport) {
