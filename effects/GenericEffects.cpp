@@ -57,7 +57,9 @@ const TEffectDescription ObjectDescription = {
 const TEffectDescription ParticlesDescription = {
     "particles", "A box of additive sprites moving at random speeds, seen from (100, 100, 100).",
     ParticleParameters, "input 0 swells the sprites by S", {},
-    "The particles keep moving across bars, one step per frame in which the effect runs."};
+    "The particles move in 60 steps a second of the time the effect has been on screen, earlier bars "
+    "included: the same at any frame rate and wherever a run starts. Going back in time starts them again "
+    "from their spawn."};
 const TEffectDescription LinesDescription = {
     "lines", "Thirty-one thin grey light bars swaying across the right half of an 800 x 600 picture.", {}, "",
     {}, ""};
