@@ -53,6 +53,7 @@ void TDemoTracker::LoadDemotrack(const std::string& fileName)
 
 void TDemoTracker::LoadDemotrackBytes(std::span<const std::byte> bytes, const std::string& fileName)
 {
+    ++revision_;
     TByteReader reader(bytes);
     const auto header = reader.BytesUpTo(8);
     TByteReader fields(header);
@@ -151,11 +152,11 @@ float TDemoTracker::EnvelopePeak(int32_t track, uint8_t value, float from, float
     return peak;
 }
 
-TDemoTracker::TEdges TDemoTracker::RisingEdges(int32_t track, int32_t first, int32_t last) const
+TDemoTracker::TEdges TDemoTracker::RisingEdges(int32_t track, int32_t first, int32_t last, bool onBefore) const
 {
     TEdges edges;
     const int32_t end = std::min(last, RowCount(track) - 1);
-    bool previous = false;
+    bool previous = onBefore;
     for (int32_t r = std::max(first, 0); r <= end; ++r) {
         const bool on = ByteAt(track, r) != 0;
         if (on && !previous) {

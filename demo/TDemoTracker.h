@@ -32,12 +32,15 @@ public:
     [[nodiscard]] float EnvelopePeak(int32_t track, uint8_t value, float from, float to, float lookahead, float width);
 
     // Rising edges of a track in rows first .. last: a non-zero byte after a
-    // zero one, and the first row when its byte is non-zero.
+    // zero one, and the first row when its byte is non-zero (unless onBefore
+    // says the row before it was on: a count carried on from there).
     struct TEdges {
         int32_t count = 0;
         int32_t lastRow = 0;  // of the latest edge, when there is one
     };
-    [[nodiscard]] TEdges RisingEdges(int32_t track, int32_t first, int32_t last) const;
+    [[nodiscard]] TEdges RisingEdges(int32_t track, int32_t first, int32_t last, bool onBefore = false) const;
+    // Counts the loads of demotrack bytes (the editor's changes among them).
+    [[nodiscard]] uint64_t Revision() const { return revision_; }
 
     // The byte of track at row; 0 beyond the track or for a missing track.
     [[nodiscard]] uint8_t ByteAt(int32_t track, int32_t row) const;
@@ -53,4 +56,5 @@ public:
 private:
     std::vector<std::vector<uint8_t>> tracks_;
     std::set<int32_t> reportedTracks_;
+    uint64_t revision_ = 0;
 };

@@ -660,9 +660,14 @@ void TSDemo::RunEntry(TScriptBar& bar, int32_t row)
             trigger.on = false;
             trigger.taken = false;
         }
-        const TDemoTracker::TEdges edges = Tracker->RisingEdges(j, bar.start, row);
-        trigger.edges = edges.count;
-        trigger.lastEdgeSeconds = edges.count > 0 ? Tracker->TimeOfRow(edges.lastRow) - entryStart : 0.0f;
+    }
+    CountEdges(bar, row);
+    for (int j = 0; j < TriggerCount; ++j) {
+        TTriggerChannel& trigger = effect->Triggers[static_cast<size_t>(j)];
+        const auto k = static_cast<size_t>(j);
+        trigger.edges = bar.edgeTally.count[k];
+        trigger.lastEdgeSeconds =
+            trigger.edges > 0 ? Tracker->TimeOfRow(bar.edgeTally.lastRow[k]) - entryStart : 0.0f;
     }
     effect->SecondsShownBefore = SecondsShownBefore(bar);
     // Held inputs hold the peaks of the entry so far, whether or not a frame
@@ -682,6 +687,31 @@ void TSDemo::RunEntry(TScriptBar& bar, int32_t row)
     effect->SetInputs(peaks);
     effect->SetInputs(values);
     effect->Render(values);
+}
+
+void TSDemo::CountEdges(TScriptBar& bar, int32_t row) const
+{
+    TScriptBar::TEdgeTally& tally = bar.edgeTally;
+    if (tally.start != bar.start || tally.demotrack != Tracker->Revision() || row < tally.row) {
+        tally = {};
+        tally.start = bar.start;
+        tally.row = int64_t{bar.start} - 1;
+        tally.demotrack = Tracker->Revision();
+    }
+    if (row <= tally.row) {
+        return;
+    }
+    for (int j = 0; j < TriggerCount; ++j) {
+        const auto k = static_cast<size_t>(j);
+        const auto first = static_cast<int32_t>(tally.row + 1);  // at least the entry's first row
+        const TDemoTracker::TEdges more = Tracker->RisingEdges(j, first, row, tally.on[k]);
+        tally.count[k] += more.count;
+        if (more.count > 0) {
+            tally.lastRow[k] = more.lastRow;
+        }
+        tally.on[k] = Tracker->ByteAt(j, row) != 0;
+    }
+    tally.row = row;
 }
 
 float TSDemo::SecondsShownBefore(const TScriptBar& bar) const

@@ -97,6 +97,8 @@ private:
     void RequireInit(const char* keyword) const;
     void RunEntry(TScriptBar& bar, int32_t row);
     [[nodiscard]] float SecondsShownBefore(const TScriptBar& bar) const;
+    // Carries the entry's count of rising edges on to `row`.
+    void CountEdges(TScriptBar& bar, int32_t row) const;
 
     // Warnings: never change what the demo does.
     void Warn(int line, std::string message);

@@ -83,6 +83,25 @@ TEST_F(FrameLoop, EdgesSoFarAreReadFromTheDemotrack)
     EXPECT_EQ(Effect(0).Triggers[2].edges, 3);
     EXPECT_FLOAT_EQ(Effect(0).Triggers[2].lastEdgeSeconds, 6 * 0.125f);
     EXPECT_EQ(Effect(0).Triggers[1].edges, 0);
+    for (int row = 26; row <= 30; ++row) {  // carried on frame by frame
+        FrameAtRow(row);
+    }
+    EXPECT_EQ(Effect(0).Triggers[2].edges, 3);
+    FrameAtRow(17);  // back in time: counted again
+    EXPECT_EQ(Effect(0).Triggers[2].edges, 1);
+    // The demotrack changed under the running entry (the editor): counted again.
+    std::vector<uint8_t> data(8 * 256, 0);
+    data[2 * 256 + 16] = 5;
+    data[2 * 256 + 20] = 5;
+    data[2 * 256 + 24] = 5;
+    std::vector<std::byte> bytes(8 + data.size());
+    const int32_t header[2] = {8, 256};
+    std::memcpy(bytes.data(), header, 8);
+    std::memcpy(bytes.data() + 8, data.data(), data.size());
+    demo.Tracker->LoadDemotrackBytes(bytes, "edited");
+    FrameAtRow(25);
+    EXPECT_EQ(Effect(0).Triggers[2].edges, 3);
+    EXPECT_FLOAT_EQ(Effect(0).Triggers[2].lastEdgeSeconds, 8 * 0.125f);
 }
 
 // Rows 0-32 (a), 16-48 (b), 40-104 (c) of effect 0; another effect between.
