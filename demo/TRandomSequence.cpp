@@ -20,6 +20,13 @@ double TRandomSequence::At(uint64_t n)
     return Unit(SeedAfter(n + 1));
 }
 
+float TRandomSequence::Spread(float scale)
+{
+    const auto first = static_cast<float>(Next());
+    const auto second = static_cast<float>(Next());
+    return scale * (first - second);
+}
+
 TRandomSequence TRandomSequence::From(uint64_t n)
 {
     TRandomSequence sequence;

@@ -16,6 +16,9 @@ public:
     [[nodiscard]] static double At(uint64_t n);
     // A sequence whose next number is number n.
     [[nodiscard]] static TRandomSequence From(uint64_t n);
+    // The difference of the next two numbers (in that order, each as a
+    // float), times scale: a spread about 0.
+    [[nodiscard]] float Spread(float scale);
 
 private:
     [[nodiscard]] static uint32_t SeedAfter(uint64_t steps);

@@ -106,11 +106,9 @@ void TPixelize2d::JitterGrid(int32_t n)
     const auto jitter = scaled > 0.0 && scaled < 1e12 ? static_cast<uint64_t>(scaled) : uint64_t{0};
     TRandomSequence numbers = TRandomSequence::From(jitter * 4 * count);
     for (Vec3& offset : offsets_) {
-        const auto x1 = static_cast<float>(numbers.Next());
-        const auto x2 = static_cast<float>(numbers.Next());
-        const auto y1 = static_cast<float>(numbers.Next());
-        const auto y2 = static_cast<float>(numbers.Next());
-        offset = {(x1 - x2) * JitterUnits, (y1 - y2) * JitterUnits, 0.0f};
+        const float x = numbers.Spread(JitterUnits);
+        const float y = numbers.Spread(JitterUnits);
+        offset = {x, y, 0.0f};
     }
 }
 

@@ -24,13 +24,6 @@ constexpr int64_t MaxStepsPerFrame = 120;
 constexpr int64_t MaxStepsFirstFrame = 30 * 120;
 constexpr Vec3 StartLookAt{30.0f, 30.0f, 30.0f};
 
-// Difference of two successive draws, scaled.
-float DrawSpread(TRandomSequence& random, float scale)
-{
-    const auto first = static_cast<float>(random.Next());
-    return scale * (first - static_cast<float>(random.Next()));
-}
-
 }  // namespace
 
 Vec3 ArmTargetAngles(float seconds)
@@ -40,12 +33,12 @@ Vec3 ArmTargetAngles(float seconds)
 
 void ArmCameraJump(TRandomSequence& random, Vec3& eye, Vec3& lookAt)
 {
-    const float ex = DrawSpread(random, 500.0f);
-    const float ey = DrawSpread(random, 500.0f);
-    const float ez = DrawSpread(random, 500.0f);
-    const float lx = DrawSpread(random, 50.0f);
-    const float ly = DrawSpread(random, 50.0f);
-    const float lz = DrawSpread(random, 50.0f);
+    const float ex = random.Spread(500.0f);
+    const float ey = random.Spread(500.0f);
+    const float ez = random.Spread(500.0f);
+    const float lx = random.Spread(50.0f);
+    const float ly = random.Spread(50.0f);
+    const float lz = random.Spread(50.0f);
     eye = {ex, ey, ez};
     lookAt = {lx, ly, lz};
 }

@@ -27,30 +27,29 @@ TEGLVolume::TEGLVolume(int32_t count, float boxExtent, float sizeScale)
     SpawnAll();
 }
 
-// Thirteen numbers: two per component of position and velocity, each the
-// difference of its pair times the spread, then the size.
-template <typename NextNumber>
-void TEGLVolume::SpawnWith(int32_t index, NextNumber&& draw)
+void TEGLVolume::Spawn(int32_t index)
 {
-    const auto spread = [&](const Vec3& scale) {
-        Vec3 v;
-        for (int axis = 0; axis < 3; ++axis) {
-            const double r1 = draw();
-            const double r2 = draw();
-            Axis(v, axis) = static_cast<float>((r1 - r2) * Axis(scale, axis));
-        }
-        return v;
-    };
     TParticle& p = particles.at(static_cast<size_t>(index));
-    p.position = Add(centre, spread(spawnSpread));
-    p.velocity = spread(velocitySpread);
-    p.size = static_cast<float>(draw() * sizeRange + sizeBase);
+    p.position = Add(centre, RandomVec(spawnSpread.x, spawnSpread.y, spawnSpread.z));
+    p.velocity = RandomVec(velocitySpread.x, velocitySpread.y, velocitySpread.z);
+    p.size = static_cast<float>(Random() * sizeRange + sizeBase);
     p.dead = false;
 }
 
-void TEGLVolume::Spawn(int32_t index)
+// Spawn's thirteen numbers, in its order, from the owner's sequence.
+void TEGLVolume::SpawnFrom(int32_t index, TRandomSequence& numbers)
 {
-    SpawnWith(index, [] { return Random(); });
+    TParticle& p = particles.at(static_cast<size_t>(index));
+    const auto spread = [&](const Vec3& scale) {
+        const float x = numbers.Spread(scale.x);
+        const float y = numbers.Spread(scale.y);
+        const float z = numbers.Spread(scale.z);
+        return Vec3{x, y, z};
+    };
+    p.position = Add(centre, spread(spawnSpread));
+    p.velocity = spread(velocitySpread);
+    p.size = static_cast<float>(numbers.Next() * sizeRange + sizeBase);
+    p.dead = false;
 }
 
 void TEGLVolume::SpawnAll()
@@ -128,7 +127,7 @@ void TEGLVolume::RespawnOutside(int32_t index)
 {
     const auto respawn = [&] {
         if (respawnNumbers != nullptr) {
-            SpawnWith(index, [this] { return respawnNumbers->Next(); });
+            SpawnFrom(index, *respawnNumbers);
         } else {
             Spawn(index);
         }

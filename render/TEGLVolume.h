@@ -57,8 +57,7 @@ public:
     TRandomSequence* respawnNumbers = nullptr;
 
 private:
-    template <typename NextNumber>
-    void SpawnWith(int32_t index, NextNumber&& draw);
+    void SpawnFrom(int32_t index, TRandomSequence& numbers);
     void UpdateParticle(int32_t index, float dtSeconds);
     void Bounce(TParticle& p) const;
     void PullBack(TParticle& p, float dtSeconds) const;

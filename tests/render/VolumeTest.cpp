@@ -124,7 +124,8 @@ TEST(VolumeWalls, RespawnDrawsFromTheOwnersSequenceWhenItHasOne)
     ResetRandom();
     const double sharedNext = PeekDraws<1>()[0];
     volume.Update(1);
-    EXPECT_EQ(volume.particles[0].position.x, static_cast<float>((TRandomSequence::At(0) - TRandomSequence::At(1)) * 0.25));
+    EXPECT_EQ(volume.particles[0].position.x,
+              0.25f * (static_cast<float>(TRandomSequence::At(0)) - static_cast<float>(TRandomSequence::At(1))));
     EXPECT_EQ(Random(), sharedNext);  // the shared generator was not drawn from
 }
 
