@@ -138,16 +138,51 @@ float TDemoTracker::Envelope(int32_t track, uint8_t value, float t, float lookah
     return sum;
 }
 
+// Every row before RowAt(to) falls at or before `to`: only the present row
+// needs the time checked at that end.
 float TDemoTracker::EnvelopePeak(int32_t track, uint8_t value, float from, float to, float lookahead, float width)
 {
     float peak = std::max(Envelope(track, value, from, lookahead, width), Envelope(track, value, to, lookahead, width));
-    const int64_t first = std::max<int64_t>(RowAt(from), 0);
-    const int64_t last = std::min<int64_t>(RowAt(to), int64_t{RowCount(track)} - 1);
-    for (int64_t r = first; r <= last; ++r) {
+    const int64_t last = RowAt(to);
+    peak = std::max(peak, EventPeak(track, value, RowAt(from), last - 1, from, lookahead, width));
+    if (TimeOfRow(static_cast<int32_t>(std::max<int64_t>(last, 0))) <= to) {
+        peak = std::max(peak, EventPeak(track, value, last, last, from, lookahead, width));
+    }
+    return peak;
+}
+
+float TDemoTracker::EventPeak(int32_t track, uint8_t value, int64_t first, int64_t last, float from, float lookahead,
+                              float width)
+{
+    float peak = 0.0f;
+    const int64_t end = std::min<int64_t>(last, int64_t{RowCount(track)} - 1);
+    for (int64_t r = std::max<int64_t>(first, 0); r <= end; ++r) {
         const float at = TimeOfRow(static_cast<int32_t>(r));
-        if (ByteAt(track, static_cast<int32_t>(r)) == value && at >= from && at <= to) {
+        if (ByteAt(track, static_cast<int32_t>(r)) == value && at >= from) {
             peak = std::max(peak, Envelope(track, value, at, lookahead, width));
         }
+    }
+    return peak;
+}
+
+float TEnvelopePeakTally::PeakTo(TDemoTracker& tracker, int32_t track, uint8_t value, float from, float to,
+                                 float lookahead, float width)
+{
+    const TKey key{track, value, from, lookahead, width, tracker.bpm, tracker.Revision()};
+    const int64_t last = tracker.RowAt(to);
+    if (!counted_ || key != key_ || last < row_) {
+        key_ = key;
+        counted_ = true;
+        row_ = tracker.RowAt(from);
+        peak_ = tracker.Envelope(track, value, from, lookahead, width);
+    }
+    if (last > row_) {
+        peak_ = std::max(peak_, tracker.EventPeak(track, value, row_, last - 1, from, lookahead, width));
+        row_ = last;
+    }
+    float peak = std::max(peak_, tracker.Envelope(track, value, to, lookahead, width));
+    if (tracker.TimeOfRow(static_cast<int32_t>(std::max<int64_t>(last, 0))) <= to) {
+        peak = std::max(peak, tracker.EventPeak(track, value, last, last, from, lookahead, width));
     }
     return peak;
 }

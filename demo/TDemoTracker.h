@@ -11,6 +11,34 @@
 #include <string>
 #include <vector>
 
+class TDemoTracker;
+
+// EnvelopePeak from a fixed start to a time that moves on frame by frame,
+// carried on instead of read again from the start each time: the same value
+// as EnvelopePeak(from, to). Counted again when the start, the binding, the
+// tempo or the demotrack changes, or the time goes back.
+class TEnvelopePeakTally {
+public:
+    [[nodiscard]] float PeakTo(TDemoTracker& tracker, int32_t track, uint8_t value, float from, float to,
+                               float lookahead, float width);
+
+private:
+    struct TKey {
+        int32_t track = -1;
+        uint8_t value = 0;
+        float from = 0.0f;
+        float lookahead = 0.0f;
+        float width = 0.0f;
+        float bpm = 0.0f;
+        uint64_t demotrack = 0;
+        bool operator==(const TKey&) const = default;
+    };
+    TKey key_;
+    bool counted_ = false;
+    int64_t row_ = 0;     // the events of rows before this one are in peak_
+    float peak_ = 0.0f;   // with the envelope at `from`
+};
+
 class TDemoTracker {
 public:
     // Reads the file; "Cannot open file <name>" when it cannot be opened.
@@ -30,6 +58,11 @@ public:
     // would have seen it. The events' rows are read, the rows beyond the
     // track are not.
     [[nodiscard]] float EnvelopePeak(int32_t track, uint8_t value, float from, float to, float lookahead, float width);
+    // The largest Envelope at the times of the events of this value in rows
+    // first .. last (within the track) that fall at or after `from`; 0 when
+    // there are none.
+    [[nodiscard]] float EventPeak(int32_t track, uint8_t value, int64_t first, int64_t last, float from, float lookahead,
+                                  float width);
 
     // Rising edges of a track in rows first .. last: a non-zero byte after a
     // zero one, and the first row when its byte is non-zero (unless onBefore

@@ -678,8 +678,8 @@ void TSDemo::RunEntry(TScriptBar& bar, int32_t row)
     for (int k = 0; k < InputCount; ++k) {
         const InputSlot& slot = bar.inputs[static_cast<size_t>(k)];
         if (slot.active) {
-            peaks[static_cast<size_t>(k)] =
-                Tracker->EnvelopePeak(slot.track, slot.value, entryStart, DemoTime, slot.lookahead, slot.width);
+            peaks[static_cast<size_t>(k)] = bar.peakTallies[static_cast<size_t>(k)].PeakTo(
+                *Tracker, slot.track, slot.value, entryStart, DemoTime, slot.lookahead, slot.width);
             values[static_cast<size_t>(k)] =
                 Tracker->Envelope(slot.track, slot.value, DemoTime, slot.lookahead, slot.width);
         }

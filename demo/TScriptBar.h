@@ -1,6 +1,7 @@
 #pragma once
 // One timeline entry: the rows it runs, the effect it runs and the bindings of
 // the effect's 20 inputs to demotrack tracks. Plain record, owned by the demo.
+#include "demo/TDemoTracker.h"
 #include "demo/TSEffect.h"
 
 #include <array>
@@ -34,4 +35,6 @@ struct TScriptBar {
         std::array<int32_t, TriggerCount> lastRow{};
         std::array<bool, TriggerCount> on{};  // the channel's byte at `row`
     } edgeTally;
+    // The held inputs' envelope peaks since the entry's start, carried on.
+    std::array<TEnvelopePeakTally, InputCount> peakTallies{};
 };

@@ -120,6 +120,29 @@ TEST(TrackerEnvelopePeak, FindsTheEventBetweenTwoFrames)
     EXPECT_FLOAT_EQ(tracker.EnvelopePeak(2, 3, 0.0f, 1e30f, 0.0f, 0.5f), 1.0f);  // rows past the track unread
 }
 
+// Carried on over frames that move on, stand still, skip rows and go back,
+// the peak is the one read from the start each time.
+TEST(TrackerEnvelopePeak, CarriedOnEqualsReadFromTheStart)
+{
+    std::vector<uint8_t> data(64, 0);
+    for (const int row : {3, 9, 10, 17, 30, 31, 44}) {
+        data[static_cast<size_t>(row)] = 3;
+    }
+    TDemoTracker tracker;
+    tracker.LoadDemotrackBytes(Demotrack(1, 64, data), "t");
+    tracker.bpm = 120.0f;
+    TEnvelopePeakTally tally;
+    const float from = 0.5f;
+    for (const float to : {0.5f, 0.6f, 1.13f, 1.13f, 1.25f, 2.2f, 2.21f, 4.0f, 1.3f, 1.4f, 5.6f, 9.0f, 0.2f, 3.0f}) {
+        EXPECT_EQ(tally.PeakTo(tracker, 0, 3, from, to, 0.0f, 0.3f), tracker.EnvelopePeak(0, 3, from, to, 0.0f, 0.3f))
+            << "to " << to;
+    }
+    // A changed demotrack is read again.
+    data[50] = 3;
+    tracker.LoadDemotrackBytes(Demotrack(1, 64, data), "t");
+    EXPECT_EQ(tally.PeakTo(tracker, 0, 3, from, 6.3f, 0.0f, 0.3f), tracker.EnvelopePeak(0, 3, from, 6.3f, 0.0f, 0.3f));
+}
+
 struct EdgeCase {
     const char* name;
     int32_t first;
