@@ -57,13 +57,17 @@ TArmSlime::TArmSlime() : arm_(5, 0), clock_(StepsPerSecond, MaxStepsPerFrame, Ma
 }
 
 // Each step due bends towards the target of its own time, so the arm's lag
-// is the same at every frame rate.
+// is the same at every frame rate. The drawn points are the rest pose turned
+// by the latest angles, so only the last step of the frame turns them.
 void TArmSlime::Advance()
 {
     const TFixedStepClock::TDue due = clock_.Advance(BarTime);
-    for (int64_t step = due.first; step <= due.last; ++step) {
+    for (int64_t step = due.first; step < due.last; ++step) {
+        arm_.Bend(AngleFrame, WeightFrame, ArmTargetAngles(clock_.SecondsOf(step)), 1.0f);
+    }
+    if (due.first <= due.last) {
         arm_.ResetFrame(DrawnFrame);
-        arm_.Deform(DrawnFrame, AngleFrame, WeightFrame, ArmTargetAngles(clock_.SecondsOf(step)), 1.0f);
+        arm_.Deform(DrawnFrame, AngleFrame, WeightFrame, ArmTargetAngles(clock_.SecondsOf(due.last)), 1.0f);
     }
     MoveCamera(due);
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -97,6 +98,33 @@ void TEGLDeformBrush::StoreDistances(int32_t frame, const Vec3& point)
     }
 }
 
+// The state's next angles for vertex i, or nothing where a zero weight would
+// make them infinite (and every later frame of the vertex with them): the
+// vertex waits unbent instead.
+std::optional<Vec3> TEGLDeformBrush::NextState(const TVertexArray& state, const TVertexArray& weights, size_t i,
+                                               const Vec3& target, float factor) const
+{
+    const float denominator = factor * Component(weights[i], weightAxis);
+    const Vec3& s = state[i];
+    const Vec3 next{s.x + (target.x - s.x) / denominator, s.y + (target.y - s.y) / denominator,
+                    s.z + (target.z - s.z) / denominator};
+    if (!IsFinite(next)) {
+        return std::nullopt;
+    }
+    return next;
+}
+
+void TEGLDeformBrush::Bend(int32_t stateFrame, int32_t weightFrame, const Vec3& target, float factor)
+{
+    TVertexArray& state = Frame(stateFrame);
+    const TVertexArray& weights = Frame(weightFrame);
+    for (size_t i = 0; i < static_cast<size_t>(vertexCount_); ++i) {
+        if (const std::optional<Vec3> next = NextState(state, weights, i, target, factor)) {
+            state[i] = *next;
+        }
+    }
+}
+
 void TEGLDeformBrush::Deform(int32_t targetFrame, int32_t stateFrame, int32_t weightFrame, const Vec3& target,
                              float factor)
 {
@@ -104,17 +132,10 @@ void TEGLDeformBrush::Deform(int32_t targetFrame, int32_t stateFrame, int32_t we
     TVertexArray& state = Frame(stateFrame);
     const TVertexArray& weights = Frame(weightFrame);
     for (size_t i = 0; i < static_cast<size_t>(vertexCount_); ++i) {
-        const float denominator = factor * Component(weights[i], weightAxis);
-        const Vec3& s = state[i];
-        const Vec3 next{s.x + (target.x - s.x) / denominator, s.y + (target.y - s.y) / denominator,
-                        s.z + (target.z - s.z) / denominator};
-        // A zero weight would make the state infinite and every later frame
-        // of the vertex with it; the vertex waits unbent instead.
-        if (!IsFinite(next)) {
-            continue;
+        if (const std::optional<Vec3> next = NextState(state, weights, i, target, factor)) {
+            state[i] = *next;
+            points[i] = RotateVec(points[i], *next);
         }
-        state[i] = next;
-        points[i] = RotateVec(points[i], next);
     }
 }
 

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -47,6 +48,9 @@ public:
     // A vertex whose step would not be finite (w = 0: a rest vertex on the
     // distance point) keeps its state and stays unbent.
     void Deform(int32_t targetFrame, int32_t stateFrame, int32_t weightFrame, const Vec3& target, float factor);
+    // Deform's move of the state alone, with no frame turned: for steps
+    // whose turned points a later Deform from the rest pose replaces.
+    void Bend(int32_t stateFrame, int32_t weightFrame, const Vec3& target, float factor);
     // The selected mesh with frame as its positions (client arrays, one
     // glDrawElements). The normals are the mesh's as last computed.
     void DrawFrame(int32_t frame) const;
@@ -66,6 +70,8 @@ public:
 
 private:
     [[nodiscard]] bool HasMesh() const;
+    [[nodiscard]] std::optional<Vec3> NextState(const TVertexArray& state, const TVertexArray& weights, size_t i,
+                                                const Vec3& target, float factor) const;
 
     std::unique_ptr<TEGLBrush> brush_;
     int32_t meshIndex_ = -1;

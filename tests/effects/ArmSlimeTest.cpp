@@ -5,6 +5,7 @@
 #include "demo/Random.h"
 #include "demo/SharedValues.h"
 #include "demo/TRandomSequence.h"
+#include "render/TFixedStepClock.h"
 #include "support/HeadlessGL.h"
 
 #include <GL/gl.h>
@@ -96,6 +97,35 @@ TEST_F(ArmSlime, BendAndOrbitAreTheSameAtTheSameTimeAtAnyFrameRate)
     EXPECT_NEAR(slow.eye.y, fast.eye.y, 1e-3f);
     EXPECT_NEAR(slow.eye.z, fast.eye.z, 1e-3f);
     EXPECT_GT(std::fabs(slow.angles.back().z), 1.0f);  // it did bend
+}
+
+// A frame of several steps turns the arm once, by its last angles: the
+// drawn points equal those of turning it anew after every step.
+TEST_F(ArmSlime, ArmDrawnAfterSeveralStepsAFrameIsTheArmOfEveryStepTurned)
+{
+    BarTime = 0.0f;
+    TArmSlime arm;
+    RenderBarFrames(arm, 0.5f, 24);  // 5 steps a frame
+
+    TEGLDeformBrush plain(5, 0);
+    plain.LoadFromFile("arm.3ds");
+    plain.SelectMesh(0);
+    plain.StoreDistances(TArmSlime::WeightFrame, {0.0f, 0.0f, 0.0f});
+    const TFixedStepClock clock(120.0f, 120, 3600);
+    for (int64_t step = 1; step <= 60; ++step) {
+        plain.ResetFrame(TArmSlime::DrawnFrame);
+        plain.Deform(TArmSlime::DrawnFrame, TArmSlime::AngleFrame, TArmSlime::WeightFrame,
+                     ArmTargetAngles(clock.SecondsOf(step)), 1.0f);
+    }
+    const TVertexArray& drawn = arm.Arm().Frame(TArmSlime::DrawnFrame);
+    const TVertexArray& expected = plain.Frame(TArmSlime::DrawnFrame);
+    ASSERT_EQ(drawn.size(), expected.size());
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        EXPECT_EQ(drawn[i].x, expected[i].x) << "vertex " << i;
+        EXPECT_EQ(drawn[i].y, expected[i].y) << "vertex " << i;
+        EXPECT_EQ(drawn[i].z, expected[i].z) << "vertex " << i;
+    }
+    EXPECT_NE(drawn.back().x, plain.Mesh().vertices.back().x);  // it did bend
 }
 
 TEST_F(ArmSlime, VertexOnTheOriginStaysFiniteWhileTheArmBends)

@@ -117,6 +117,26 @@ TEST_F(DeformBrush, ZeroWeightLeavesItsVertexUnbentAndFinite)
     EXPECT_EQ(brush.Frame(State)[1].x, 40.0f);
 }
 
+TEST_F(DeformBrush, BendMovesTheStateAsDeformDoesAndTurnsNothing)
+{
+    TEGLDeformBrush turned(5, 0);
+    turned.LoadFromMemory(TetraFile(), "tetra.3ds");
+    turned.SelectMesh(0);
+    turned.StoreDistances(Weights, {0, 0, 0});
+    brush.ResetFrame(Drawn);
+    for (const Vec3 target : {Vec3{40, 50, 60}, Vec3{-10, 5, 90}}) {
+        brush.Bend(State, Weights, target, 1.5f);
+        turned.Deform(Drawn, State, Weights, target, 1.5f);
+    }
+    for (int32_t i = 0; i < brush.VertexCount(); ++i) {
+        EXPECT_EQ(brush.Frame(State)[i].x, turned.Frame(State)[i].x) << i;
+        EXPECT_EQ(brush.Frame(State)[i].y, turned.Frame(State)[i].y) << i;
+        EXPECT_EQ(brush.Frame(State)[i].z, turned.Frame(State)[i].z) << i;
+    }
+    EXPECT_EQ(brush.Frame(State)[0].x, 0.0f);  // the zero weight waits
+    ExpectFrameIsRest(Drawn);
+}
+
 TEST_F(DeformBrush, DrawsTheFramesPositionsNotTheRestPose)
 {
     UseHeadlessGL(64, 64);
