@@ -9,6 +9,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -62,6 +63,11 @@ TArmSlime::TArmSlime() : arm_(5, 0), clock_(StepsPerSecond, MaxStepsPerFrame, Ma
 void TArmSlime::Advance()
 {
     const TFixedStepClock::TDue due = clock_.Advance(BarTime);
+    if (due.restarted) {
+        // From its start again (a later entry, a loop): unbent, as when built.
+        std::fill(arm_.Frame(AngleFrame).begin(), arm_.Frame(AngleFrame).end(), Vec3{});
+        arm_.ResetFrame(DrawnFrame);
+    }
     for (int64_t step = due.first; step < due.last; ++step) {
         arm_.Bend(AngleFrame, WeightFrame, ArmTargetAngles(clock_.SecondsOf(step)), 1.0f);
     }

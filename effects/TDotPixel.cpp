@@ -77,6 +77,7 @@ TDotPixel::TDotPixel()
     greenRamp_ = LoadTexture("shader-green.jpg");
     sparkTexture_ = LoadTexture("blueflare.jpg");
     SeedSparks(sparks_);
+    startSparks_ = sparks_;
     TextureFilter = 1;
     textTexture_ = LoadTexture("greet.jpg");
     TextureFilter = 2;
@@ -316,6 +317,11 @@ void TDotPixel::Render(const TInputArray&)
 void TDotPixel::AdvanceSparks()
 {
     const TFixedStepClock::TDue due = sparkClock_.Advance(BarTime);
+    if (due.restarted) {
+        // From the start again (a later entry, a loop): the sparks as seeded.
+        sparks_ = startSparks_;
+        sparkNumbers_ = {};
+    }
     for (int64_t step = due.first; step <= due.last; ++step) {
         MoveSparks(sparks_, sparkClock_.SecondsOf(step), sparkClock_.StepSeconds(), sparkNumbers_);
     }

@@ -69,6 +69,7 @@ private:
     int32_t textTexture_ = 0;
     int32_t dotTexture_ = 0;
     TVertexArray sparks_;
+    TVertexArray startSparks_;  // as seeded, for a start again
     TFixedStepClock sparkClock_;
     TRandomSequence sparkNumbers_;
     std::array<TRingLayer, 3> ringLayers_{};  // 128, 64, 32

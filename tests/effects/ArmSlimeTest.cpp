@@ -128,6 +128,23 @@ TEST_F(ArmSlime, ArmDrawnAfterSeveralStepsAFrameIsTheArmOfEveryStepTurned)
     EXPECT_NE(drawn.back().x, plain.Mesh().vertices.back().x);  // it did bend
 }
 
+// Shown again from the start of an entry (a later entry, a loop), the arm
+// bends as it did the first time, not on from where it was left.
+TEST_F(ArmSlime, ArmShownAgainFromItsStartBendsAsTheFirstTime)
+{
+    const ArmAtTime first = ArmAfter(0.5f, 30);
+    BarTime = 0.0f;
+    TArmSlime arm;
+    RenderBarFrames(arm, 1.0f, 30);
+    RenderBarFrames(arm, 0.5f, 30);
+    const TVertexArray& angles = arm.Arm().Frame(TArmSlime::AngleFrame);
+    ASSERT_EQ(angles.size(), first.angles.size());
+    for (size_t i = 0; i < angles.size(); ++i) {
+        EXPECT_EQ(angles[i].x, first.angles[i].x) << "vertex " << i;
+        EXPECT_EQ(angles[i].z, first.angles[i].z) << "vertex " << i;
+    }
+}
+
 TEST_F(ArmSlime, VertexOnTheOriginStaysFiniteWhileTheArmBends)
 {
     TArmSlime arm;

@@ -1,6 +1,7 @@
 #include "effects/DotPixelGrid.h"
 #include "effects/TDotPixel.h"
 
+#include "EffectFixtures.h"
 #include "SceneModels.h"
 #include "demo/Random.h"
 #include "demo/SharedValues.h"
@@ -106,6 +107,28 @@ struct GreetingsScene : testing::Test {
     TScopedWorkDir dir;
     TMessageCapture boxes;  // the ring pictures are files these tests do not write
 };
+
+// Shown again from the start of an entry (a later entry, a loop), the sparks
+// rise as they did the first time, from their seeds and their first numbers.
+TEST_F(GreetingsScene, SparksShownAgainFromTheStartRiseAsTheFirstTime)
+{
+    BarTime = 0.0f;
+    ResetRandom();  // both seeded alike
+    TDotPixel first;
+    RenderBarFrames(first, 0.6f, 25);
+    BarTime = 0.0f;
+    ResetRandom();
+    TDotPixel again;
+    const TVertexArray seeded = again.Sparks();
+    RenderBarFrames(again, 1.2f, 25);
+    RenderBarFrames(again, 0.6f, 25);
+    ASSERT_EQ(again.Sparks().size(), first.Sparks().size());
+    for (size_t i = 0; i < first.Sparks().size(); ++i) {
+        EXPECT_EQ(again.Sparks()[i].y, first.Sparks()[i].y) << "spark " << i;
+        EXPECT_EQ(again.Sparks()[i].x, first.Sparks()[i].x) << "spark " << i;
+    }
+    EXPECT_NE(first.Sparks().front().y, seeded.front().y);  // they did rise
+}
 
 TEST_F(GreetingsScene, GridIsSharedByInstancesAndOutlivesTheRun)
 {
