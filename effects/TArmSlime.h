@@ -4,7 +4,8 @@
 // of 501 blue flares. Every vertex of the arm bends towards a wandering
 // target angle, lagging by its distance from the origin, in fixed-rate steps
 // on the bar's clock (TFixedStepClock) so every frame rate shows the same
-// arm. The camera orbits on its own in the same steps and jumps to a random
+// arm; when that clock goes back (a later entry, a loop) the arm starts
+// unbent again, as a run started there shows it. The camera orbits on its own in the same steps and jumps to a random
 // place, drawn from the effect's own sequence, on each rising edge of
 // trigger channel 0 (as the demotrack has it, whatever frames were shown).
 // Reads no parameters and no inputs.

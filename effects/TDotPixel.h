@@ -5,7 +5,8 @@
 // ring-shaped dots, one per low-resolution pixel. On a fixed beat pattern n
 // goes 128 -> 64 -> 32 -> 64 -> 128, then the camera zooms out. n is shared
 // by every instance and kept across runs; building the effect (a demo loaded
-// or rebuilt) starts it at 128 again. Reads no parameters or inputs;
+// or rebuilt) starts it at 128 again. The sparks rise in fixed steps on the
+// entry's clock and start again as seeded when that clock goes back. Reads no parameters or inputs;
 // spectrum band 4 swells the sparks.
 //
 // Owned by the demo's effect table. Built after INIT with the GL context

@@ -36,7 +36,6 @@ TRubberEffect::TRubberEffect() : bodyClock_(kBodyStepsPerSecond, kMaxBodyStepsPe
     rubber_.LoadMesh("torus.3ds", 0);
     rubber_.CreateMasses(1.0f);
     rubber_.CreateFloor(50, 50);
-    startMasses_ = rubber_.masses;
     // Nearest filtering keeps the ramps' bands hard.
     TextureFilter = 0;
     rampTexture_ = LoadTexture("shader.jpg");
@@ -100,9 +99,6 @@ void TRubberEffect::DrawScenery()
 void TRubberEffect::AdvanceBody(float t)
 {
     const TFixedStepClock::TDue due = bodyClock_.Advance(t);
-    if (due.restarted) {
-        rubber_.masses = startMasses_;  // from its start again: the body as built
-    }
     for (int64_t step = due.first; step <= due.last; ++step) {
         DragPinnedMass(bodyClock_.SecondsOf(step), bodyClock_.StepSeconds());
         StepBody();

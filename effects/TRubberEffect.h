@@ -35,7 +35,6 @@ private:
     void DrawOverlays(float t);
 
     TRubber rubber_;
-    std::vector<TMass> startMasses_;  // the body as built, for a start again
     TEGL2CelshadeBrush torusBrush_;
     TEGL2CelshadeBrush sceneryBrush_;
     int32_t rampTexture_ = 0;

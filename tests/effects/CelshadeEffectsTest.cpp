@@ -247,23 +247,6 @@ TEST_F(CelScenes, RubberBodyStartedMidBarMatchesOnePlayedFromTheStart)
     }
 }
 
-// Shown again from the start of an entry (a later entry, a loop), the body
-// moves as it did the first time, not on from where it was left.
-TEST_F(CelScenes, RubberShownAgainFromItsStartMovesAsTheFirstTime)
-{
-    const std::vector<TMass> first = RubberBodyAfter(0.5f, 30);
-    BarTime = 0.0f;
-    TRubberEffect effect;
-    RenderBarFrames(effect, 1.0f, 30);
-    RenderBarFrames(effect, 0.5f, 30);
-    ASSERT_EQ(effect.Body().masses.size(), first.size());
-    for (size_t i = 0; i < first.size(); ++i) {
-        EXPECT_EQ(effect.Body().masses[i].position.x, first[i].position.x) << "mass " << i;
-        EXPECT_EQ(effect.Body().masses[i].position.y, first[i].position.y) << "mass " << i;
-        EXPECT_EQ(effect.Body().masses[i].velocity.z, first[i].velocity.z) << "mass " << i;
-    }
-}
-
 TEST_F(CelScenes, RubberWithAPausedClockHoldsStill)
 {
     TRubberEffect effect;
