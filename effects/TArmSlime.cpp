@@ -3,6 +3,7 @@
 #include "assets/EGL2Materials.h"
 #include "demo/SharedValues.h"
 #include "platform/Billboards.h"
+#include "platform/DrawShortcuts.h"
 #include "platform/Window.h"
 #include "render/MeshGeometry.h"
 #include "render/SceneState.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr int ArmsPerFan = 60;
 constexpr int FlareCount = 501;
 // Bend and orbit steps a second: the look of a live run at 120 frames a
 // second (the rubber scene's rate), whatever the frame rate.
@@ -107,11 +107,54 @@ void TArmSlime::MoveCamera(const TFixedStepClock::TDue& due)
     orbitStep_ = due.last;
 }
 
-void TArmSlime::DrawFan() const
+void ArmDrawOrder(const Vec3& armCentre, const Vec3& eye, TArmOrder& order)
 {
-    for (int i = 0; i < ArmsPerFan; ++i) {
+    std::array<std::pair<float, int32_t>, 2 * ArmsPerFan> keyed;
+    const float y = armCentre.y + 20.0f;
+    const float z = armCentre.z;
+    for (int32_t i = 0; i < ArmsPerFan; ++i) {
+        const float angle = DegToRad(6.0f * static_cast<float>(i));
+        const float c = std::cos(angle);
+        const float s = std::sin(angle);
+        const float dy = y * c - z * s - eye.y;
+        const float dz = y * s + z * c - eye.z;
+        const float dx = armCentre.x - eye.x;
+        const float mx = -armCentre.x - eye.x;
+        keyed[static_cast<size_t>(i)] = {dx * dx + dy * dy + dz * dz, i};
+        keyed[static_cast<size_t>(ArmsPerFan + i)] = {mx * mx + dy * dy + dz * dz, ArmsPerFan + i};
+    }
+    std::sort(keyed.begin(), keyed.end());
+    for (size_t k = 0; k < keyed.size(); ++k) {
+        order[k] = keyed[k].second;
+    }
+}
+
+// Opaque arms nearest the eye first, so that the depth test turns away the
+// parts they hide before those are textured: the arms hide one another many
+// times over where they meet. Only exact depth ties can come out otherwise
+// than in the fans' own order.
+void TArmSlime::DrawArms() const
+{
+    TArmOrder order;
+    if (DrawShortcuts().nearestFirst) {
+        Vec3 centre{};
+        const TVertexArray& points = arm_.Frame(DrawnFrame);
+        for (const Vec3& p : points) {
+            centre = Add(centre, p);
+        }
+        const float count = static_cast<float>(std::max<size_t>(points.size(), 1));
+        ArmDrawOrder({centre.x / count, centre.y / count, centre.z / count}, eye_, order);
+    } else {
+        for (size_t k = 0; k < order.size(); ++k) {
+            order[k] = static_cast<int32_t>(k);
+        }
+    }
+    for (const int32_t arm : order) {
         glPushMatrix();
-        glRotatef(6.0f * static_cast<float>(i), 1.0f, 0.0f, 0.0f);
+        if (arm >= ArmsPerFan) {
+            glScalef(-1.0f, 1.0f, 1.0f);
+        }
+        glRotatef(6.0f * static_cast<float>(arm % ArmsPerFan), 1.0f, 0.0f, 0.0f);
         glTranslatef(0.0f, 20.0f, 0.0f);
         arm_.DrawFrame(DrawnFrame);
         glPopMatrix();
@@ -153,10 +196,9 @@ void TArmSlime::Render(const TInputArray&)
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CCW);
-    DrawFan();
-    // The mirror stays in force for the flares too.
+    DrawArms();
+    // The second fan's mirror stays in force for the flares.
     glScalef(-1.0f, 1.0f, 1.0f);
-    DrawFan();
 
     DisableTexGen();
     UseTexture(flareTexture_);

@@ -20,11 +20,23 @@
 #include "render/TEGLDeformBrush.h"
 #include "render/TFixedStepClock.h"
 
+#include <array>
+#include <cstdint>
+
 // The per-frame target of the bend, degrees about X, Y, Z, at t seconds.
 [[nodiscard]] Vec3 ArmTargetAngles(float seconds);
 // Where the eye goes on a trigger and what it looks at: twelve draws of the
 // sequence, eye first.
 void ArmCameraJump(TRandomSequence& random, Vec3& eye, Vec3& lookAt);
+
+// Arms per fan; arm i < ArmsPerFan is the fan's i-th, ArmsPerFan + i its
+// mirror image.
+constexpr int32_t ArmsPerFan = 60;
+using TArmOrder = std::array<int32_t, 2 * ArmsPerFan>;
+// Every arm, nearest the eye first by where the arm's centre (the drawn
+// points' mean, before the arm is fanned out) lands; equal distances in
+// index order.
+void ArmDrawOrder(const Vec3& armCentre, const Vec3& eye, TArmOrder& order);
 
 class TArmSlime : public TSEffect {
 public:
@@ -43,7 +55,7 @@ public:
 private:
     void Advance();
     void MoveCamera(const TFixedStepClock::TDue& due);
-    void DrawFan() const;
+    void DrawArms() const;
     void DrawFlares() const;
 
     TEGLDeformBrush arm_;

@@ -3,8 +3,10 @@
 // changing the picture: culling faces that point away, trimming additive
 // sprites to the lit part of their texture, sampling only a texture's base
 // level where it is drawn at least at its own size (a mipmapped filter gives
-// the same texels there, at a higher price), and drawing a pattern that is
-// the same every frame from a copy made the first time. All are on; tests
+// the same texels there, at a higher price), drawing opaque objects that hide
+// one another nearest first (only exact depth ties may fall the other way),
+// and drawing a pattern that is the same every frame from a copy made the
+// first time. All are on; tests
 // turn one off to draw the plain way and compare the two pictures, and
 // --plain-drawing turns them all off for a capture to compare with.
 // Process-wide, main thread.
@@ -14,6 +16,7 @@ struct TDrawShortcuts {
     bool trimSprites = true;
     bool baseLevelWhenMagnified = true;
     bool copiedPatterns = true;
+    bool nearestFirst = true;
 };
 
 inline TDrawShortcuts& DrawShortcuts()

@@ -166,6 +166,21 @@ TEST_F(ShortcutPicture, ArmSlimeLooksTheSameWhateverCullingItFinds)
     }
 }
 
+// The arms drawn nearest first hide one another as in the fans' order: only
+// exact depth ties, where two arms cross, may show the other arm.
+TEST_F(ShortcutPicture, ArmSlimeIsTheSameWithNearestArmsFirst)
+{
+    TArmSlime effect;
+    for (float t = 0.0f; t < 12.0f; t += 0.75f) {
+        effect.Triggers[0] = {true, false, static_cast<int32_t>(t / 1.5f) + 1, t};
+        DrawShortcuts().nearestFirst = false;
+        const std::vector<uint8_t> fans = FrameAt(effect, t);
+        DrawShortcuts().nearestFirst = true;
+        const TDifference d = Compare(fans, FrameAt(effect, t));
+        EXPECT_LE(d.values, kSpeckValues) << "t " << t << ", largest difference " << d.largest;
+    }
+}
+
 // The production's sprite pictures drawn as additive billboards, from large
 // (magnified) to a few pixels (minified, through the mipmaps), trimmed to
 // their lit part with the large ones sampled from the base level alone, and
