@@ -4,6 +4,7 @@
 #include "platform/Billboards.h"
 #include "platform/FileBytes.h"
 #include "platform/MessageBox.h"
+#include "platform/RampTextures.h"
 #include "platform/TextureNames.h"
 
 #include <GL/glu.h>
@@ -68,6 +69,7 @@ GLuint CreateTexture(uint16_t width, uint16_t height, GLenum format, const uint8
     }
     // New pixels under this name, reloaded or a freed name given again.
     ForgetSpriteOutline(static_cast<int32_t>(id));
+    ForgetRamp(static_cast<int32_t>(id));
     glBindTexture(GL_TEXTURE_2D, id);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);

@@ -9,6 +9,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Overlay2D.h"
 #include "platform/PlatformOptions.h"
+#include "platform/RampTextures.h"
 #include "platform/TEINKeyboardDevice.h"
 #include "platform/TimerOverlay.h"
 #include "platform/TextureNames.h"
@@ -84,6 +85,7 @@ void TPlatformHost::Init(const TWindowRequest& request)
     // process) mean nothing, or another picture, in this one.
     ForgetTextures();
     ForgetSpriteOutlines();
+    ForgetRamps();
     (void)TakeNewTextureNames();
     if (options_.Offline()) {
         RefuseBeyondGLLimits();

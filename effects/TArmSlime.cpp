@@ -4,6 +4,7 @@
 #include "demo/SharedValues.h"
 #include "platform/Billboards.h"
 #include "platform/DrawShortcuts.h"
+#include "platform/RampTextures.h"
 #include "platform/Window.h"
 #include "render/MeshGeometry.h"
 #include "render/SceneState.h"
@@ -188,6 +189,9 @@ void TArmSlime::Render(const TInputArray&)
     ComputeNormalsFrom(arm_.Mesh(), arm_.Frame(DrawnFrame));
 
     UseTexture(armTexture_);
+    // The ramp as a line: sphere mapping moves t too, so where t would have
+    // set a coarser level than s the picture differs a little.
+    const bool line = BeginRampSampling(armTexture_);
     EnableTexGen();
     // Counter-clockwise faces only, in both fans: the look the production
     // was made with, when the credits room before it always left culling so.
@@ -197,6 +201,9 @@ void TArmSlime::Render(const TInputArray&)
     glCullFace(GL_BACK);
     glFrontFace(GL_CCW);
     DrawArms();
+    if (line) {
+        EndRampSampling();
+    }
     // The second fan's mirror stays in force for the flares.
     glScalef(-1.0f, 1.0f, 1.0f);
 

@@ -5,6 +5,7 @@
 // level where it is drawn at least at its own size (a mipmapped filter gives
 // the same texels there, at a higher price), drawing opaque objects that hide
 // one another nearest first (only exact depth ties may fall the other way),
+// sampling shading ramps (rows all alike) as 1D textures where t stays put,
 // and drawing a pattern that is the same every frame from a copy made the
 // first time. All are on; tests
 // turn one off to draw the plain way and compare the two pictures, and
@@ -17,6 +18,7 @@ struct TDrawShortcuts {
     bool baseLevelWhenMagnified = true;
     bool copiedPatterns = true;
     bool nearestFirst = true;
+    bool oneDimensionalRamps = true;
 };
 
 inline TDrawShortcuts& DrawShortcuts()

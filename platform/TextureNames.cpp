@@ -1,6 +1,7 @@
 #include "platform/TextureNames.h"
 
 #include "platform/Billboards.h"
+#include "platform/RampTextures.h"
 
 #include <GL/gl.h>
 
@@ -33,6 +34,7 @@ void DeleteTextureNames(const std::vector<uint32_t>& names)
         // GL gives a deleted name out again: nothing read from this picture
         // may stay attached to it.
         ForgetSpriteOutline(static_cast<int32_t>(name));
+        ForgetRamp(static_cast<int32_t>(name));
         const GLuint glName = name;
         glDeleteTextures(1, &glName);
     }

@@ -2,6 +2,7 @@
 
 #include "assets/EGL2Materials.h"
 #include "platform/Billboards.h"
+#include "platform/RampTextures.h"
 #include "render/SceneState.h"
 #include "render/TEGLBrush.h"
 
@@ -55,6 +56,8 @@ void TEGL2CelshadeBrush::ComputeShade(const TLights& lights)
 void TEGL2CelshadeBrush::DrawShaded(int32_t rampTexture) const
 {
     UseTexture(rampTexture);
+    // Only s varies (t is 0 throughout), so a ramp can be sampled as a line.
+    const bool line = BeginRampSampling(rampTexture);
     glBegin(GL_TRIANGLES);
     for (const TFace& face : faces) {
         for (const int32_t corner : {face.a, face.b, face.c}) {
@@ -64,6 +67,9 @@ void TEGL2CelshadeBrush::DrawShaded(int32_t rampTexture) const
         }
     }
     glEnd();
+    if (line) {
+        EndRampSampling();
+    }
 }
 
 void TEGL2CelshadeBrush::DrawSilhouette(float width) const

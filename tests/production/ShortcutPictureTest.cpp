@@ -6,6 +6,7 @@
 #include "effects/CelshadeEffects.h"
 #include "effects/TArmSlime.h"
 #include "effects/TDotPixel.h"
+#include "effects/TVessmar.h"
 #include "platform/Music.h"
 #include "production/GeneratedData.h"
 #include "platform/Billboards.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <tuple>
@@ -178,6 +180,42 @@ TEST_F(ShortcutPicture, ArmSlimeIsTheSameWithNearestArmsFirst)
         DrawShortcuts().nearestFirst = true;
         const TDifference d = Compare(fans, FrameAt(effect, t));
         EXPECT_LE(d.values, kSpeckValues) << "t " << t << ", largest difference " << d.largest;
+    }
+}
+
+// The cel-shaded meshes' ramps sampled as lines give the credits room's
+// pixels, with the production's ramps and meshes.
+TEST_F(ShortcutPicture, CreditsRoomIsTheSameWithRampsAsLines)
+{
+    TVessmar effect;
+    for (const float t : {1.0f, 6.0f, 9.5f, 14.0f, 19.0f}) {
+        DrawShortcuts().oneDimensionalRamps = false;
+        const std::vector<uint8_t> plain = FrameAt(effect, t, {0.0f});
+        DrawShortcuts().oneDimensionalRamps = true;
+        EXPECT_EQ(Compare(plain, FrameAt(effect, t, {0.0f})).values, 0u) << "t " << t;
+    }
+}
+
+// The arm slime's sphere-mapped ramp as a line: t moves too there, and where
+// it would have chosen a coarser level than s the band edges come out a
+// little sharper; a few pixels in a hundred, by little.
+TEST_F(ShortcutPicture, ArmSlimeWithItsRampAsALineDiffersByLittle)
+{
+    TArmSlime effect;
+    for (float t = 0.0f; t < 12.0f; t += 1.5f) {
+        effect.Triggers[0] = {true, false, static_cast<int32_t>(t / 1.5f) + 1, t};
+        DrawShortcuts().oneDimensionalRamps = false;
+        const std::vector<uint8_t> plain = FrameAt(effect, t);
+        DrawShortcuts().oneDimensionalRamps = true;
+        const std::vector<uint8_t> line = FrameAt(effect, t);
+        const TDifference d = Compare(plain, line);
+        double squares = 0.0;
+        for (size_t i = 0; i < plain.size(); ++i) {
+            const double delta = plain[i] - line[i];
+            squares += delta * delta;
+        }
+        const double psnr = squares == 0.0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 * plain.size() / squares);
+        EXPECT_GE(psnr, 40.0) << "t " << t << ", " << d.values << " values differ, by " << d.largest << " at most";
     }
 }
 

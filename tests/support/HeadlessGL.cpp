@@ -1,5 +1,6 @@
 #include "support/HeadlessGL.h"
 
+#include "platform/RampTextures.h"
 #include "platform/Window.h"
 
 #include <GL/gl.h>
@@ -34,6 +35,8 @@ void UseHeadlessGL(int width, int height)
         ASSERT_NE(g_window, nullptr) << SDL_GetError();
         g_context = SDL_GL_CreateContext(g_window);
         ASSERT_NE(g_context, nullptr) << SDL_GetError();
+        // What was made from textures of the old context names nothing here.
+        ForgetRamps();
         g_width = width;
         g_height = height;
     }
