@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -44,6 +45,7 @@ std::vector<uint8_t> ReadFrame()
 struct TDifference {
     size_t values = 0;
     int largest = 0;
+    double psnr = 99.0;  // dB over all values; 99 for the same frame
 };
 
 // Single specks at most: one pixel in 2,000.
@@ -52,10 +54,15 @@ constexpr size_t kSpeckValues = static_cast<size_t>(kWidth) * kHeight * 3 / 2000
 TDifference Compare(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
 {
     TDifference d;
+    double squares = 0.0;
     for (size_t i = 0; i < a.size(); ++i) {
         const int delta = std::abs(static_cast<int>(a[i]) - static_cast<int>(b[i]));
         d.values += delta != 0;
         d.largest = std::max(d.largest, delta);
+        squares += static_cast<double>(delta) * delta;
+    }
+    if (squares > 0.0) {
+        d.psnr = 10.0 * std::log10(255.0 * 255.0 * static_cast<double>(a.size()) / squares);
     }
     return d;
 }
@@ -85,6 +92,23 @@ protected:
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         effect.Render(inputs);
         return ReadFrame();
+    }
+
+    // The frame drawn with one shortcut off, then with it on.
+    static std::pair<std::vector<uint8_t>, std::vector<uint8_t>> WithoutAndWith(bool TDrawShortcuts::*shortcut,
+                                                                                TSEffect& effect, float barTime,
+                                                                                const TInputArray& inputs = {})
+    {
+        DrawShortcuts().*shortcut = false;
+        std::vector<uint8_t> without = FrameAt(effect, barTime, inputs);
+        DrawShortcuts().*shortcut = true;
+        return {std::move(without), FrameAt(effect, barTime, inputs)};
+    }
+
+    // The arm slime's camera at a new place each second and a half.
+    static void CutArmCamera(TArmSlime& effect, float barTime)
+    {
+        effect.Triggers[0] = {true, false, static_cast<int32_t>(barTime / 1.5f) + 1, barTime};
     }
 
 private:
@@ -155,8 +179,7 @@ TEST_F(ShortcutPicture, ArmSlimeLooksTheSameWhateverCullingItFinds)
         glFrontFace(front);
     };
     for (float t = 0.0f; t < 6.0f; t += 1.5f) {
-        // A new place for the camera at each moment.
-        effect.Triggers[0] = {true, false, static_cast<int32_t>(t / 1.5f) + 1, t};
+        CutArmCamera(effect, t);
         leave(true, GL_BACK, GL_CCW);  // as the credits room leaves it
         const std::vector<uint8_t> afterTheRoom = FrameAt(effect, t);
         for (const auto& [culling, face, front] :
@@ -174,11 +197,9 @@ TEST_F(ShortcutPicture, ArmSlimeIsTheSameWithNearestArmsFirst)
 {
     TArmSlime effect;
     for (float t = 0.0f; t < 12.0f; t += 0.75f) {
-        effect.Triggers[0] = {true, false, static_cast<int32_t>(t / 1.5f) + 1, t};
-        DrawShortcuts().nearestFirst = false;
-        const std::vector<uint8_t> fans = FrameAt(effect, t);
-        DrawShortcuts().nearestFirst = true;
-        const TDifference d = Compare(fans, FrameAt(effect, t));
+        CutArmCamera(effect, t);
+        const auto [fans, nearestFirst] = WithoutAndWith(&TDrawShortcuts::nearestFirst, effect, t);
+        const TDifference d = Compare(fans, nearestFirst);
         EXPECT_LE(d.values, kSpeckValues) << "t " << t << ", largest difference " << d.largest;
     }
 }
@@ -189,10 +210,8 @@ TEST_F(ShortcutPicture, CreditsRoomIsTheSameWithRampsAsLines)
 {
     TVessmar effect;
     for (const float t : {1.0f, 6.0f, 9.5f, 14.0f, 19.0f}) {
-        DrawShortcuts().oneDimensionalRamps = false;
-        const std::vector<uint8_t> plain = FrameAt(effect, t, {0.0f});
-        DrawShortcuts().oneDimensionalRamps = true;
-        EXPECT_EQ(Compare(plain, FrameAt(effect, t, {0.0f})).values, 0u) << "t " << t;
+        const auto [plain, lines] = WithoutAndWith(&TDrawShortcuts::oneDimensionalRamps, effect, t, {0.0f});
+        EXPECT_EQ(Compare(plain, lines).values, 0u) << "t " << t;
     }
 }
 
@@ -203,19 +222,10 @@ TEST_F(ShortcutPicture, ArmSlimeWithItsRampAsALineDiffersByLittle)
 {
     TArmSlime effect;
     for (float t = 0.0f; t < 12.0f; t += 1.5f) {
-        effect.Triggers[0] = {true, false, static_cast<int32_t>(t / 1.5f) + 1, t};
-        DrawShortcuts().oneDimensionalRamps = false;
-        const std::vector<uint8_t> plain = FrameAt(effect, t);
-        DrawShortcuts().oneDimensionalRamps = true;
-        const std::vector<uint8_t> line = FrameAt(effect, t);
+        CutArmCamera(effect, t);
+        const auto [plain, line] = WithoutAndWith(&TDrawShortcuts::oneDimensionalRamps, effect, t);
         const TDifference d = Compare(plain, line);
-        double squares = 0.0;
-        for (size_t i = 0; i < plain.size(); ++i) {
-            const double delta = plain[i] - line[i];
-            squares += delta * delta;
-        }
-        const double psnr = squares == 0.0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 * plain.size() / squares);
-        EXPECT_GE(psnr, 40.0) << "t " << t << ", " << d.values << " values differ, by " << d.largest << " at most";
+        EXPECT_GE(d.psnr, 40.0) << "t " << t << ", " << d.values << " values differ, by " << d.largest << " at most";
     }
 }
 
