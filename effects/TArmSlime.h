@@ -5,9 +5,11 @@
 // target angle, lagging by its distance from the origin, in fixed-rate steps
 // on the bar's clock (TFixedStepClock) so every frame rate shows the same
 // arm; when that clock goes back (a later entry, a loop) the arm starts
-// unbent again, as a run started there shows it. The camera orbits on its own in the same steps and jumps to a random
-// place, drawn from the effect's own sequence, on each rising edge of
-// trigger channel 0 (as the demotrack has it, whatever frames were shown).
+// unbent again, as a run started there shows it. The camera orbits on its
+// own in the same steps and jumps to a random place, drawn from the effect's
+// own sequence, on each rising edge of trigger channel 0 (as the demotrack
+// has it, whatever frames were shown). The arms are drawn nearest the eye
+// first.
 // Reads no parameters and no inputs.
 //
 // Owned by the demo's effect table. Built after INIT with the GL context

@@ -7,9 +7,9 @@
 // one another nearest first (only exact depth ties may fall the other way),
 // sampling shading ramps (rows all alike) as 1D textures where t stays put,
 // and drawing a pattern that is the same every frame from a copy made the
-// first time. All are on; tests
-// turn one off to draw the plain way and compare the two pictures, and
-// --plain-drawing turns them all off for a capture to compare with.
+// first time. All are on; tests turn one off to draw the plain way and
+// compare the two pictures, and --plain-drawing turns them all off for a
+// capture to compare with.
 // Process-wide, main thread.
 
 struct TDrawShortcuts {

@@ -111,6 +111,20 @@ protected:
         effect.Triggers[0] = {true, false, static_cast<int32_t>(barTime / 1.5f) + 1, barTime};
     }
 
+    // The arm slime without and with a shortcut, every `step` seconds of its
+    // first twelve, each moment from a new camera place.
+    static std::vector<std::pair<float, TDifference>> ArmSlimeDifferences(bool TDrawShortcuts::*shortcut, float step)
+    {
+        TArmSlime effect;
+        std::vector<std::pair<float, TDifference>> moments;
+        for (float t = 0.0f; t < 12.0f; t += step) {
+            CutArmCamera(effect, t);
+            const auto [without, with] = WithoutAndWith(shortcut, effect, t);
+            moments.emplace_back(t, Compare(without, with));
+        }
+        return moments;
+    }
+
 private:
     std::filesystem::path previousDir_;
 };
@@ -195,11 +209,7 @@ TEST_F(ShortcutPicture, ArmSlimeLooksTheSameWhateverCullingItFinds)
 // exact depth ties, where two arms cross, may show the other arm.
 TEST_F(ShortcutPicture, ArmSlimeIsTheSameWithNearestArmsFirst)
 {
-    TArmSlime effect;
-    for (float t = 0.0f; t < 12.0f; t += 0.75f) {
-        CutArmCamera(effect, t);
-        const auto [fans, nearestFirst] = WithoutAndWith(&TDrawShortcuts::nearestFirst, effect, t);
-        const TDifference d = Compare(fans, nearestFirst);
+    for (const auto& [t, d] : ArmSlimeDifferences(&TDrawShortcuts::nearestFirst, 0.75f)) {
         EXPECT_LE(d.values, kSpeckValues) << "t " << t << ", largest difference " << d.largest;
     }
 }
@@ -220,11 +230,7 @@ TEST_F(ShortcutPicture, CreditsRoomIsTheSameWithRampsAsLines)
 // little sharper; a few pixels in a hundred, by little.
 TEST_F(ShortcutPicture, ArmSlimeWithItsRampAsALineDiffersByLittle)
 {
-    TArmSlime effect;
-    for (float t = 0.0f; t < 12.0f; t += 1.5f) {
-        CutArmCamera(effect, t);
-        const auto [plain, line] = WithoutAndWith(&TDrawShortcuts::oneDimensionalRamps, effect, t);
-        const TDifference d = Compare(plain, line);
+    for (const auto& [t, d] : ArmSlimeDifferences(&TDrawShortcuts::oneDimensionalRamps, 1.5f)) {
         EXPECT_GE(d.psnr, 40.0) << "t " << t << ", " << d.values << " values differ, by " << d.largest << " at most";
     }
 }
