@@ -48,7 +48,8 @@ constexpr const char* Usage =
     "                      over demo time with the entries as bands, to FILE\n"
     "  --plain-drawing     draw without the shortcuts that keep the picture\n"
     "                      (culling, sprite trimming, base-level sampling,\n"
-    "                      copied patterns, nearest first, 1D ramps): to\n"
+    "                      copied patterns, nearest first, 1D ramps, empty\n"
+    "                      fills): to\n"
     "                      compare captures\n"
     "  --loop              play the demo again from its start each time it ends,\n"
     "                      until Escape or the window closes (real time only)\n"
@@ -157,7 +158,7 @@ TOptions ParseOptions(int argc, char** argv)
         } else if (arg == "--loop") {
             options.run.loop = true;
         } else if (arg == "--plain-drawing") {
-            DrawShortcuts() = {false, false, false, false, false, false};
+            DrawShortcuts() = {false, false, false, false, false, false, false};
         } else if (arg == "--effects") {
             options.reference = "list";
         } else if (arg == "--effects-markdown") {

@@ -6,8 +6,9 @@
 // the same texels there, at a higher price), drawing opaque objects that hide
 // one another nearest first (only exact depth ties may fall the other way),
 // sampling shading ramps (rows all alike) as 1D textures where t stays put,
-// and drawing a pattern that is the same every frame from a copy made the
-// first time. All are on; tests turn one off to draw the plain way and
+// drawing a pattern that is the same every frame from a copy made the first
+// time, and not filling a rectangle with no alpha (a flash at rest), which
+// the blend leaves as it was. All are on; tests turn one off to draw the plain way and
 // compare the two pictures, and --plain-drawing turns them all off for a
 // capture to compare with.
 // Process-wide, main thread.
@@ -19,6 +20,7 @@ struct TDrawShortcuts {
     bool copiedPatterns = true;
     bool nearestFirst = true;
     bool oneDimensionalRamps = true;
+    bool skipEmptyFills = true;
 };
 
 inline TDrawShortcuts& DrawShortcuts()

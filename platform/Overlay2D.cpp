@@ -2,6 +2,7 @@
 
 #include "assets/EGL2Materials.h"
 #include "platform/BaseLevelSampling.h"
+#include "platform/DrawShortcuts.h"
 #include "platform/Window.h"
 
 #include <GL/gl.h>
@@ -67,7 +68,14 @@ void FillRect(const TColor4& colour, float x, float y, float width, float height
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     BeginOrtho();
     glColor4f(colour.r, colour.g, colour.b, colour.a);
-    Quad(x, y, width, height, 0.0f, 1.0f);
+    // With no alpha the blend keeps every pixel as it was (and the depth
+    // test is off, so nothing is written): a flash at rest, most frames.
+    // The projection left behind is the same either way.
+    const bool empty = colour.a <= 0.0f && DrawShortcuts().skipEmptyFills && !glIsEnabled(GL_STENCIL_TEST) &&
+                       !glIsEnabled(GL_COLOR_LOGIC_OP);
+    if (!empty) {
+        Quad(x, y, width, height, 0.0f, 1.0f);
+    }
     EndOrtho();
     glDisable(GL_BLEND);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);

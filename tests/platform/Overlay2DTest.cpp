@@ -1,11 +1,15 @@
 #include "assets/EGL2Materials.h"
 #include "platform/BitmapFont.h"
+#include "platform/DrawShortcuts.h"
 #include "platform/Overlay2D.h"
 #include "platform/TimerOverlay.h"
 #include "support/HeadlessGL.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 namespace {
 struct Overlay2D : testing::Test {
@@ -38,6 +42,44 @@ TEST_F(Overlay2D, FillRectBlendsByAlpha)
 {
     FillRect({1.0f, 1.0f, 1.0f, 0.5f}, 0, 0, 10, 10);
     EXPECT_NEAR(ReadPixel(5, 5)[0], 128, 1);
+}
+
+// A fill with no alpha (a flash at rest) leaves the frame as drawing it
+// would, and the same projection behind it; with the stencil test on it is
+// drawn, as it may write the stencil.
+TEST_F(Overlay2D, EmptyFillLeavesWhatDrawingItWould)
+{
+    const auto fillAfterPicture = [](float alpha, bool skip) {
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        FillRect({0.2f, 0.6f, 0.9f, 0.7f}, 10, 10, 20, 20);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        DrawShortcuts().skipEmptyFills = skip;
+        FillRect({1.0f, 1.0f, 1.0f, alpha}, 0, 0, 40, 40);
+        DrawShortcuts().skipEmptyFills = true;
+        std::vector<uint8_t> pixels(40 * 40 * 4);
+        glReadPixels(0, 0, 40, 40, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        std::array<GLfloat, 16> projection{};
+        glGetFloatv(GL_PROJECTION_MATRIX, projection.data());
+        return std::pair{pixels, projection};
+    };
+    for (const float alpha : {0.0f, -0.5f}) {
+        EXPECT_EQ(fillAfterPicture(alpha, true), fillAfterPicture(alpha, false)) << alpha;
+    }
+    EXPECT_NE(fillAfterPicture(0.0f, true).first, fillAfterPicture(0.01f, true).first);
+
+    glClearStencil(0);
+    glClear(GL_STENCIL_BUFFER_BIT);
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_ALWAYS, 1, 0xff);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    FillRect({1.0f, 1.0f, 1.0f, 0.0f}, 0, 0, 40, 40);
+    glDisable(GL_STENCIL_TEST);
+    GLubyte stencil = 0;
+    glReadPixels(20, 20, 1, 1, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, &stencil);
+    EXPECT_EQ(stencil, 1);
 }
 
 TEST_F(Overlay2D, DrawTextureLeavesTexturingOnAndBlendingOff)
