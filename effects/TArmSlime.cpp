@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -108,21 +109,27 @@ void TArmSlime::MoveCamera(const TFixedStepClock::TDue& due)
     orbitStep_ = due.last;
 }
 
-void ArmDrawOrder(const Vec3& armCentre, const Vec3& eye, TArmOrder& order)
+void ArmDrawOrder(const TVertexArray& points, const Vec3& eye, TArmOrder& order)
 {
     std::array<std::pair<float, int32_t>, 2 * ArmsPerFan> keyed;
-    const float y = armCentre.y + 20.0f;
-    const float z = armCentre.z;
     for (int32_t i = 0; i < ArmsPerFan; ++i) {
         const float angle = DegToRad(6.0f * static_cast<float>(i));
         const float c = std::cos(angle);
         const float s = std::sin(angle);
-        const float dy = y * c - z * s - eye.y;
-        const float dz = y * s + z * c - eye.z;
-        const float dx = armCentre.x - eye.x;
-        const float mx = -armCentre.x - eye.x;
-        keyed[static_cast<size_t>(i)] = {dx * dx + dy * dy + dz * dz, i};
-        keyed[static_cast<size_t>(ArmsPerFan + i)] = {mx * mx + dy * dy + dz * dz, ArmsPerFan + i};
+        float nearest = std::numeric_limits<float>::max();
+        float nearestMirrored = std::numeric_limits<float>::max();
+        for (const Vec3& p : points) {
+            const float y = p.y + 20.0f;
+            const float dy = y * c - p.z * s - eye.y;
+            const float dz = y * s + p.z * c - eye.z;
+            const float dx = p.x - eye.x;
+            const float mx = -p.x - eye.x;
+            const float across = dy * dy + dz * dz;
+            nearest = std::min(nearest, dx * dx + across);
+            nearestMirrored = std::min(nearestMirrored, mx * mx + across);
+        }
+        keyed[static_cast<size_t>(i)] = {nearest, i};
+        keyed[static_cast<size_t>(ArmsPerFan + i)] = {nearestMirrored, ArmsPerFan + i};
     }
     std::sort(keyed.begin(), keyed.end());
     for (size_t k = 0; k < keyed.size(); ++k) {
@@ -132,19 +139,15 @@ void ArmDrawOrder(const Vec3& armCentre, const Vec3& eye, TArmOrder& order)
 
 // Opaque arms nearest the eye first, so that the depth test turns away the
 // parts they hide before those are textured: the arms hide one another many
-// times over where they meet. Only exact depth ties can come out otherwise
+// times over where they meet. Nearest by the arm's nearest point: close to
+// the flower the arms reach past the eye, and an arm's centre says little
+// about which lies in front. Only exact depth ties can come out otherwise
 // than in the fans' own order.
 void TArmSlime::DrawArms() const
 {
     TArmOrder order;
     if (DrawShortcuts().nearestFirst) {
-        Vec3 centre{};
-        const TVertexArray& points = arm_.Frame(DrawnFrame);
-        for (const Vec3& p : points) {
-            centre = Add(centre, p);
-        }
-        const float count = static_cast<float>(std::max<size_t>(points.size(), 1));
-        ArmDrawOrder({centre.x / count, centre.y / count, centre.z / count}, eye_, order);
+        ArmDrawOrder(arm_.Frame(DrawnFrame), eye_, order);
     } else {
         for (size_t k = 0; k < order.size(); ++k) {
             order[k] = static_cast<int32_t>(k);

@@ -35,10 +35,10 @@ void ArmCameraJump(TRandomSequence& random, Vec3& eye, Vec3& lookAt);
 // mirror image.
 constexpr int32_t ArmsPerFan = 60;
 using TArmOrder = std::array<int32_t, 2 * ArmsPerFan>;
-// Every arm, nearest the eye first by where the arm's centre (the drawn
-// points' mean, before the arm is fanned out) lands; equal distances in
-// index order.
-void ArmDrawOrder(const Vec3& armCentre, const Vec3& eye, TArmOrder& order);
+// Every arm, nearest the eye first by the nearest of its points (the drawn
+// points, before the arm is fanned out) where the arm puts them; equal
+// distances in index order.
+void ArmDrawOrder(const TVertexArray& points, const Vec3& eye, TArmOrder& order);
 
 class TArmSlime : public TSEffect {
 public:

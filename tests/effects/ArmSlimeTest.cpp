@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -164,42 +165,49 @@ TEST_F(ArmSlime, VertexOnTheOriginStaysFiniteWhileTheArmBends)
     EXPECT_LT(std::fabs(angles.back().z), 0.5f * std::fabs(angles[0].z));
 }
 
-// Every arm once, nearest the eye first, by where GL's own transforms for
-// the arm (mirror, turn, shift) carry its centre; equal distances (the eye
-// on the mirror plane) keep the fan's order.
+// Every arm once, nearest the eye first by the nearest of its points where
+// GL's own transforms for the arm (mirror, turn, shift) carry them; equal
+// distances (the eye on the mirror plane) keep the fan's order.
 TEST_F(ArmSlime, ArmsComeNearestFirstWhereGLPutsThem)
 {
-    const Vec3 centre{3.0f, 25.0f, -4.0f};
-    for (const Vec3& eye : {Vec3{100.0f, 200.0f, 200.0f}, Vec3{-300.0f, 5.0f, -40.0f}, Vec3{0.0f, 10.0f, 0.0f}}) {
-        TArmOrder order;
-        ArmDrawOrder(centre, eye, order);
-        std::array<bool, 2 * ArmsPerFan> seen{};
-        float last = 0.0f;
-        int32_t lastArm = -1;
-        for (const int32_t arm : order) {
-            ASSERT_GE(arm, 0);
-            ASSERT_LT(arm, 2 * ArmsPerFan);
-            EXPECT_FALSE(seen[static_cast<size_t>(arm)]) << arm;
-            seen[static_cast<size_t>(arm)] = true;
-            glMatrixMode(GL_MODELVIEW);
-            glLoadIdentity();
-            if (arm >= ArmsPerFan) {
-                glScalef(-1.0f, 1.0f, 1.0f);
+    const TVertexArray one{{3.0f, 25.0f, -4.0f}};
+    // A bent arm: which point is nearest changes from arm to arm.
+    const TVertexArray bent{{0.0f, 0.0f, 0.0f}, {10.0f, 40.0f, 5.0f}, {-30.0f, 90.0f, -60.0f}};
+    for (const TVertexArray* points : {&one, &bent}) {
+        for (const Vec3& eye : {Vec3{100.0f, 200.0f, 200.0f}, Vec3{-300.0f, 5.0f, -40.0f}, Vec3{0.0f, 10.0f, 0.0f}}) {
+            TArmOrder order;
+            ArmDrawOrder(*points, eye, order);
+            std::array<bool, 2 * ArmsPerFan> seen{};
+            float last = 0.0f;
+            int32_t lastArm = -1;
+            for (const int32_t arm : order) {
+                ASSERT_GE(arm, 0);
+                ASSERT_LT(arm, 2 * ArmsPerFan);
+                EXPECT_FALSE(seen[static_cast<size_t>(arm)]) << arm;
+                seen[static_cast<size_t>(arm)] = true;
+                glMatrixMode(GL_MODELVIEW);
+                glLoadIdentity();
+                if (arm >= ArmsPerFan) {
+                    glScalef(-1.0f, 1.0f, 1.0f);
+                }
+                glRotatef(6.0f * static_cast<float>(arm % ArmsPerFan), 1.0f, 0.0f, 0.0f);
+                glTranslatef(0.0f, 20.0f, 0.0f);
+                GLfloat m[16];
+                glGetFloatv(GL_MODELVIEW_MATRIX, m);
+                float d = std::numeric_limits<float>::max();
+                for (const Vec3& p : *points) {
+                    const Vec3 at{m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12],
+                                  m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
+                                  m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]};
+                    d = std::min(d, Length(Sub(eye, at)));
+                }
+                EXPECT_GE(d, last - 1e-4f * d) << "arm " << arm;
+                if (eye.x == 0.0f && arm == lastArm + ArmsPerFan) {
+                    EXPECT_NEAR(d, last, 1e-4f * d) << "a mirror pair, in the fan's order";
+                }
+                last = d;
+                lastArm = arm;
             }
-            glRotatef(6.0f * static_cast<float>(arm % ArmsPerFan), 1.0f, 0.0f, 0.0f);
-            glTranslatef(0.0f, 20.0f, 0.0f);
-            GLfloat m[16];
-            glGetFloatv(GL_MODELVIEW_MATRIX, m);
-            const Vec3 at{m[0] * centre.x + m[4] * centre.y + m[8] * centre.z + m[12],
-                          m[1] * centre.x + m[5] * centre.y + m[9] * centre.z + m[13],
-                          m[2] * centre.x + m[6] * centre.y + m[10] * centre.z + m[14]};
-            const float d = Length(Sub(eye, at));
-            EXPECT_GE(d, last - 1e-4f * d) << "arm " << arm;
-            if (eye.x == 0.0f && arm == lastArm + ArmsPerFan) {
-                EXPECT_NEAR(d, last, 1e-4f * d) << "a mirror pair, in the fan's order";
-            }
-            last = d;
-            lastArm = arm;
         }
     }
     glLoadIdentity();
