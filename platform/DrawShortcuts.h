@@ -8,9 +8,9 @@
 // sampling shading ramps (rows all alike) as 1D textures where t stays put,
 // drawing a pattern that is the same every frame from a copy made the first
 // time, and not filling a rectangle with no alpha (a flash at rest), which
-// the blend leaves as it was. All are on; tests turn one off to draw the plain way and
-// compare the two pictures, and --plain-drawing turns them all off for a
-// capture to compare with.
+// the blend leaves as it was. All are on; tests turn one off to draw the
+// plain way and compare the two pictures, and --plain-drawing turns them all
+// off for a capture to compare with.
 // Process-wide, main thread.
 
 struct TDrawShortcuts {
