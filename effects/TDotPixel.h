@@ -6,8 +6,8 @@
 // goes 128 -> 64 -> 32 -> 64 -> 128, then the camera zooms out. n is shared
 // by every instance and kept across runs; building the effect (a demo loaded
 // or rebuilt) starts it at 128 again. The sparks rise in fixed steps on the
-// entry's clock and start again as seeded when that clock goes back. Reads no parameters or inputs;
-// spectrum band 4 swells the sparks.
+// entry's clock and start again as seeded when that clock goes back. Reads
+// no parameters or inputs; spectrum band 4 swells the sparks.
 //
 // Owned by the demo's effect table. Built after INIT with the GL context
 // current; needs "flower2.3ds" (three meshes), "shader-red.jpg",
