@@ -46,6 +46,9 @@ constexpr const char* Usage =
     "                      time (implies --headless)\n"
     "  --benchmark-plot FILE  --benchmark, and an SVG plot of the frame times\n"
     "                      over demo time with the entries as bands, to FILE\n"
+    "  --benchmark-passes N  --benchmark, rendering the frames N times and\n"
+    "                      keeping each frame's and entry's fastest time: figures\n"
+    "                      that other work on the machine disturbs less\n"
     "  --plain-drawing     draw without the shortcuts that keep the picture\n"
     "                      (culling, sprite trimming, base-level sampling,\n"
     "                      copied patterns, nearest first, 1D ramps, empty\n"
@@ -125,6 +128,13 @@ bool ParseValueOption(const std::string& name, const std::string& value, TOption
         }
     } else if (!ParseNumber(value, number)) {
         options.error = name + " wants a number, not " + value;
+    } else if (name == "--benchmark-passes") {
+        if (!(number >= 1.0 && number <= 100.0) || number != std::floor(number)) {
+            options.error = "--benchmark-passes wants a whole number from 1 to 100, not " + value;
+        } else {
+            options.run.benchmark = true;
+            options.run.benchmarkPasses = static_cast<int>(number);
+        }
     } else if (name == "--fps") {
         // 29.97 is not 29: a fraction is refused rather than cut.
         if (!(number >= 1.0 && number <= 1000.0) || number != std::floor(number)) {
@@ -178,7 +188,7 @@ TOptions ParseOptions(int argc, char** argv)
         } else if (arg == "--edit") {
             options.edit = true;
         } else if (arg == "--capture" || arg == "--fps" || arg == "--from" || arg == "--to" || arg == "--size" ||
-                   arg == "--benchmark-plot" || arg == "--preset") {
+                   arg == "--benchmark-plot" || arg == "--benchmark-passes" || arg == "--preset") {
             if (i + 1 >= argc) {
                 options.error = arg + " wants a value";
             } else {
@@ -192,6 +202,9 @@ TOptions ParseOptions(int argc, char** argv)
         } else {
             options.error = "more than one script: " + arg;
         }
+    }
+    if (options.error.empty() && options.run.benchmarkPasses > 1 && !options.run.capturePath.empty()) {
+        options.error = "--benchmark-passes measures; it does not capture";
     }
     if (options.error.empty() && options.run.loop && options.run.Offline()) {
         options.error = "--loop plays in real time, not with --capture or --benchmark";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 
 namespace {
@@ -101,7 +102,13 @@ std::string Axes(const TPlotArea& area)
 
 void TBenchmarkLog::BeginFrame(double demoSeconds)
 {
-    frames_.push_back({demoSeconds, 0.0});
+    if (passes_ > 1 && frame_ + 1 < frames_.size()) {
+        ++frame_;
+        return;
+    }
+    // The first pass, or a later one that runs past it: a new frame.
+    frames_.push_back({demoSeconds, 0.0, false});
+    frame_ = frames_.size() - 1;
 }
 
 void TBenchmarkLog::AddEntry(size_t entry, double ownMilliseconds)
@@ -111,15 +118,36 @@ void TBenchmarkLog::AddEntry(size_t entry, double ownMilliseconds)
     }
     if (entries_.size() <= entry) {
         entries_.resize(entry + 1);
+        nextRun_.resize(entry + 1, 0);
     }
-    entries_[entry].push_back({frames_.size() - 1, ownMilliseconds});
+    std::vector<TEntryRun>& runs = entries_[entry];
+    size_t& next = nextRun_[entry];
+    while (next < runs.size() && runs[next].frame < frame_) {
+        ++next;
+    }
+    if (next < runs.size() && runs[next].frame == frame_) {
+        runs[next].ownMilliseconds = std::min(runs[next].ownMilliseconds, ownMilliseconds);
+    } else {
+        runs.insert(runs.begin() + static_cast<std::ptrdiff_t>(next), {frame_, ownMilliseconds});
+    }
+    ++next;
 }
 
 void TBenchmarkLog::EndFrame(double frameMilliseconds)
 {
-    if (!frames_.empty()) {
-        frames_.back().milliseconds = frameMilliseconds;
+    if (frame_ < frames_.size()) {
+        TFrame& frame = frames_[frame_];
+        frame.milliseconds = frame.timed ? std::min(frame.milliseconds, frameMilliseconds) : frameMilliseconds;
+        frame.timed = true;
     }
+}
+
+void TBenchmarkLog::NextPass()
+{
+    ++passes_;
+    // Before the first frame of the pass: BeginFrame moves on to frame 0.
+    frame_ = static_cast<size_t>(-1);
+    std::fill(nextRun_.begin(), nextRun_.end(), 0);
 }
 
 std::string TBenchmarkLog::Report(const std::vector<std::string>& labels) const
@@ -160,6 +188,10 @@ std::string TBenchmarkLog::Summary() const
     std::snprintf(line, sizeof line, "all frames %zu, mean %.2f ms, p95 %.2f ms, over 16.7 ms %zu, over 33.3 ms %zu\n",
                   times.size(), stats.mean, stats.p95, over60, over30);
     std::string summary = line;
+    if (passes_ > 1) {
+        std::snprintf(line, sizeof line, "each time the fastest of %zu passes\n", passes_);
+        summary += line;
+    }
     if (startUpMilliseconds_ >= 0.0) {
         std::snprintf(line, sizeof line, "start-up %.0f ms (script, files and effects, to the first frame)\n",
                       startUpMilliseconds_);

@@ -1,9 +1,11 @@
 #pragma once
 // What a benchmark run measured: for every frame its demo time and length,
 // and for every timeline entry that ran in it the entry's own drawing time.
-// Turns them into the per-entry table and into an SVG plot of frame time
-// over demo time with the entries as labelled bands. No GL; the host feeds
-// it. Owned by the host for the run; main thread only.
+// A run of several passes over the same frames keeps, for each frame and
+// entry, the fastest pass: what the machine does when nothing else takes it
+// away. Turns them into the per-entry table and into an SVG plot of frame
+// time over demo time with the entries as labelled bands. No GL; the host
+// feeds it. Owned by the host for the run; main thread only.
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -15,6 +17,9 @@ public:
     void AddEntry(size_t entry, double ownMilliseconds);
     // The whole frame, clear to present, took frameMilliseconds.
     void EndFrame(double frameMilliseconds);
+    // The frames that follow are those of the first pass again, in the same
+    // order, with the same entries: each keeps the fastest of its times.
+    void NextPass();
     // From the host's start to the first frame: reading the script, loading
     // every file, making the effects.
     void SetStartUp(double milliseconds) { startUpMilliseconds_ = milliseconds; }
@@ -30,6 +35,7 @@ private:
     struct TFrame {
         double demoSeconds = 0.0;
         double milliseconds = 0.0;
+        bool timed = false;
     };
     struct TEntryRun {
         size_t frame = 0;
@@ -49,4 +55,7 @@ private:
     std::vector<TFrame> frames_;
     std::vector<std::vector<TEntryRun>> entries_;
     double startUpMilliseconds_ = -1.0;
+    size_t passes_ = 1;
+    size_t frame_ = 0;             // the frame being measured
+    std::vector<size_t> nextRun_;  // per entry, in a later pass: its next run
 };

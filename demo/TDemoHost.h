@@ -59,8 +59,9 @@ public:
     // True when the host has no more frames to give (an offline run that
     // reached its last frame, or was interrupted).
     [[nodiscard]] virtual bool Exhausted() const { return false; }
-    // The demo ended by itself: true when the host plays in a loop and has
-    // set its clock and music back to the start time for the next pass.
+    // The demo ended by itself, or the host ran out of frames: true when
+    // the host plays in a loop, or measures in several passes, and has set
+    // its clock and music back to the start time for the next pass.
     virtual bool Rewind() { return false; }
     // The timeline entry with this index in the script is about to run, and
     // has run, in this frame.

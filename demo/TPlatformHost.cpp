@@ -447,7 +447,21 @@ bool TPlatformHost::Exhausted() const
 
 bool TPlatformHost::Rewind()
 {
-    if (!options_.loop || options_.Offline()) {
+    if (g_interruptSignal != 0) {
+        return false;
+    }
+    if (options_.Offline()) {
+        // A benchmark of several passes renders the same frames again.
+        if (!options_.benchmark || !options_.capturePath.empty() || encoderFailed_ ||
+            passesRun_ >= options_.benchmarkPasses) {
+            return false;
+        }
+        ++passesRun_;
+        frame_ = 0;
+        benchmark_.NextPass();
+        return true;
+    }
+    if (!options_.loop) {
         return false;
     }
     if (music_ != 0) {

@@ -26,6 +26,7 @@ struct TRunOptions {
     std::string capturePath;     // offline capture to this folder or video
     bool benchmark = false;      // offline, measuring each entry
     std::string benchmarkPlot;   // benchmark: SVG plot of the frame times here
+    int benchmarkPasses = 1;     // benchmark: passes over the frames, fastest kept
     int fps = 30;                // frames per demo second, offline
     std::optional<float> from;   // demo seconds to start at, offline
     std::optional<float> to;     // last demo second to render, offline
@@ -111,6 +112,7 @@ private:
     TMusicEndClock musicEnd_{0.0f, 1.0f};
     std::optional<double> stopAfter_;  // offline: last demo second, when the host ends the run
     int64_t frame_ = 0;
+    int passesRun_ = 1;  // benchmark passes begun
     std::optional<TFramePacer> pacer_;  // real time: frames no faster than shown
     std::unique_ptr<TFrameEncoder> encoder_;
     // Frames go back buffer -> pixel buffers -> queue -> encoder's pipe;

@@ -591,8 +591,10 @@ void TSDemo::Run()
         while (!host_.EscapeDown() && !QuitRequested && !host_.Exhausted()) {
             Frame();
         }
-        if (!EndReached || DemoEndedWithError() || host_.EscapeDown() || host_.CloseRequested() ||
-            !host_.Rewind()) {
+        // At the end of the demo, or of an offline run's frames, the host
+        // may start again.
+        if (!(EndReached || host_.Exhausted()) || DemoEndedWithError() || host_.EscapeDown() ||
+            host_.CloseRequested() || !host_.Rewind()) {
             return;
         }
         EndReached = false;

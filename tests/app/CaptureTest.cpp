@@ -104,6 +104,31 @@ TEST(Capture, BenchmarkReportsEveryEntry)
     EXPECT_NE(result.out.find("red screen / plaincolor"), std::string::npos) << result.out;
     // Rows 0..15 last 2 s at 120 bpm: all 31 frames up to 1 s run the entry.
     EXPECT_NE(result.out.find("     31 "), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find("passes"), std::string::npos) << "one pass says nothing of passes";
+}
+
+// Several passes measure the same frames again, whether the run stops at
+// --to or at the demo's own end, and the table counts each frame once.
+TEST(Capture, BenchmarkPassesMeasureTheSameFramesAgain)
+{
+    const std::string dir = MakeTempDir("benchmark-passes");
+    WriteZeroDemotrack(dir + "/demo.trk", 8, 16);
+    WriteTextFile(dir + "/velmorak.qvn", "RESOLUTIONX 160\nRESOLUTIONY 120\nINIT\nTRACKER demo.trk\nBPM 120\n"
+                                         "LOAD plaincolor 0\nBAR red screen\nLENGTH 0 100\nEFFECT 0\n");
+    const auto framesLine = [](const std::string& out) { return out.substr(out.find("all frames"), 16); };
+    for (const std::vector<std::string>& range : {std::vector<std::string>{"--to", "1"}, {"--fps", "4"}}) {
+        std::vector<std::string> once{"--benchmark"};
+        std::vector<std::string> thrice{"--benchmark-passes", "3"};
+        once.insert(once.end(), range.begin(), range.end());
+        thrice.insert(thrice.end(), range.begin(), range.end());
+        const TProgramResult single = RunQuorvane(once, dir);
+        const TProgramResult passes = RunQuorvane(thrice, dir);
+        ASSERT_EQ(single.exitStatus, 0) << single.err;
+        ASSERT_EQ(passes.exitStatus, 0) << passes.err;
+        ASSERT_NE(single.out.find("all frames"), std::string::npos) << single.out;
+        EXPECT_NE(passes.out.find(framesLine(single.out)), std::string::npos) << single.out << passes.out;
+        EXPECT_NE(passes.out.find("each time the fastest of 3 passes"), std::string::npos) << passes.out;
+    }
 }
 
 TEST(Capture, BenchmarkPlotIsWrittenWhereTheUserSaid)

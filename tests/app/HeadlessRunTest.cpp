@@ -101,6 +101,8 @@ TEST(HeadlessRun, BadOptionsAreUsageErrors)
         {{"--bogus"}, "unknown option --bogus"},
         {{"--loop", "--benchmark"}, "--loop plays in real time, not with --capture or --benchmark"},
         {{"--preset", "quick"}, "--preset wants one of ultrafast"},
+        {{"--benchmark-passes", "0"}, "--benchmark-passes wants a whole number from 1 to 100, not 0"},
+        {{"--benchmark-passes", "2", "--capture", "out"}, "--benchmark-passes measures; it does not capture"},
     };
     for (const auto& [args, message] : cases) {
         const TProgramResult result = RunQuorvane(args, MakeTempDir("bad-option"));

@@ -40,6 +40,32 @@ TEST(BenchmarkLog, ChargesEachEntryItsOwnTimeBesideTheWholeFrame)
     EXPECT_EQ(report.find("start-up"), std::string::npos) << "no start-up line until one is set";
 }
 
+// A second pass over the same frames keeps each frame's and each entry's
+// fastest time, wherever it came.
+TEST(BenchmarkLog, PassesKeepTheFastestTimeOfEachFrame)
+{
+    TBenchmarkLog log = TwoEntryRun();
+    log.NextPass();
+    for (int frame = 0; frame < 4; ++frame) {
+        log.BeginFrame(10.0 + frame / 10.0);
+        log.AddEntry(0, frame == 0 ? 1.0 : 5.0);
+        if (frame >= 2) {
+            log.AddEntry(1, frame == 3 ? 10.0 : 30.0);
+        }
+        log.EndFrame(frame == 0 ? 2.0 : frame == 3 ? 13.0 : 40.0);
+    }
+    const std::string report = log.Report({"sky", "sea"});
+    // sky: 1, 2, 2, 2; sea: 20, 10; frames: 2, 3, 23, 13.
+    EXPECT_NE(report.find("sky                                            4      1.75      2.00      10.25     23.00"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("sea                                            2     15.00     20.00      18.00     23.00"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("all frames 4, mean 10.25 ms"), std::string::npos) << report;
+    EXPECT_NE(report.find("each time the fastest of 2 passes"), std::string::npos) << report;
+}
+
 TEST(BenchmarkLog, ReportsTheStartUpWhenSet)
 {
     TBenchmarkLog log = TwoEntryRun();
