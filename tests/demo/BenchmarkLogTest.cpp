@@ -6,6 +6,15 @@
 #include <string>
 
 namespace {
+// The report holds this text; on failure the whole report is shown.
+testing::AssertionResult Has(const std::string& report, const std::string& part)
+{
+    if (report.find(part) != std::string::npos) {
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << "no \"" << part << "\" in\n" << report;
+}
+
 // Two entries: "sky" runs in frames 0..3 alone, "sea" joins it in frames 2..3
 // and is the heavy one.
 TBenchmarkLog TwoEntryRun()
@@ -26,17 +35,13 @@ TEST(BenchmarkLog, ChargesEachEntryItsOwnTimeBesideTheWholeFrame)
 {
     const std::string report = TwoEntryRun().Report({"sky", "sea", "never"});
     // Own mean and p95, then the mean and p95 of the frames it ran in.
-    EXPECT_NE(report.find("sky                                            4      2.00      2.00      13.00     23.00"),
-              std::string::npos)
-        << report;
-    EXPECT_NE(report.find("sea                                            2     20.00     20.00      23.00     23.00"),
-              std::string::npos)
-        << report;
-    EXPECT_NE(report.find("never                                          0      0.00      0.00       0.00      0.00"),
-              std::string::npos)
-        << report;
-    EXPECT_NE(report.find("all frames 4, mean 13.00 ms, p95 23.00 ms, over 16.7 ms 2, over 33.3 ms 0"), std::string::npos)
-        << report;
+    EXPECT_TRUE(
+        Has(report, "sky                                            4      2.00      2.00      13.00     23.00"));
+    EXPECT_TRUE(
+        Has(report, "sea                                            2     20.00     20.00      23.00     23.00"));
+    EXPECT_TRUE(
+        Has(report, "never                                          0      0.00      0.00       0.00      0.00"));
+    EXPECT_TRUE(Has(report, "all frames 4, mean 13.00 ms, p95 23.00 ms, over 16.7 ms 2, over 33.3 ms 0"));
     EXPECT_EQ(report.find("start-up"), std::string::npos) << "no start-up line until one is set";
 }
 
@@ -56,14 +61,12 @@ TEST(BenchmarkLog, PassesKeepTheFastestTimeOfEachFrame)
     }
     const std::string report = log.Report({"sky", "sea"});
     // sky: 1, 2, 2, 2; sea: 20, 10; frames: 2, 3, 23, 13.
-    EXPECT_NE(report.find("sky                                            4      1.75      2.00      10.25     23.00"),
-              std::string::npos)
-        << report;
-    EXPECT_NE(report.find("sea                                            2     15.00     20.00      18.00     23.00"),
-              std::string::npos)
-        << report;
-    EXPECT_NE(report.find("all frames 4, mean 10.25 ms"), std::string::npos) << report;
-    EXPECT_NE(report.find("each time the fastest of 2 passes"), std::string::npos) << report;
+    EXPECT_TRUE(
+        Has(report, "sky                                            4      1.75      2.00      10.25     23.00"));
+    EXPECT_TRUE(
+        Has(report, "sea                                            2     15.00     20.00      18.00     23.00"));
+    EXPECT_TRUE(Has(report, "all frames 4, mean 10.25 ms"));
+    EXPECT_TRUE(Has(report, "each time the fastest of 2 passes"));
 }
 
 TEST(BenchmarkLog, ReportsTheStartUpWhenSet)
