@@ -4,7 +4,7 @@
 // the chunk raises E3DSError naming the chunk's tag and file offset, so a
 // count or string that overruns its chunk never reaches the next one.
 // Non-owning: the bytes must outlive the reader.
-#include "platform/ByteReader.h"
+#include "core/ByteReader.h"
 
 #include <cstddef>
 #include <cstdint>

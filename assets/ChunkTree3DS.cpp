@@ -3,7 +3,7 @@
 #include "assets/ChunkReader3DS.h"
 #include "assets/Const3DS.h"
 #include "assets/E3DSError.h"
-#include "platform/ByteReader.h"
+#include "core/ByteReader.h"
 
 #include <algorithm>
 #include <utility>

@@ -2,7 +2,7 @@
 // The 3DS reader's error: a file whose structure the reader cannot accept, or
 // a request the file cannot answer. Reads past the end of the whole file are
 // EReadError instead, as for every other reader.
-#include "platform/Errors.h"
+#include "core/Errors.h"
 
 #include <cstdint>
 #include <string>

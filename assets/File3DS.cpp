@@ -3,7 +3,7 @@
 #include "assets/Const3DS.h"
 #include "assets/E3DSError.h"
 #include "assets/Utils3DS.h"
-#include "platform/FileBytes.h"
+#include "core/FileBytes.h"
 
 #include <new>
 #include <utility>

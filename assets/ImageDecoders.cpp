@@ -1,7 +1,7 @@
 #include "assets/ImageDecoders.h"
 
-#include "platform/ByteReader.h"
-#include "platform/PixelLoop.h"
+#include "core/ByteReader.h"
+#include "core/PixelLoop.h"
 
 #include <algorithm>
 #include <array>

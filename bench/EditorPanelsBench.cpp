@@ -1,6 +1,6 @@
 #include "edit/TEditor.h"
 #include "edit/TEditorPanels.h"
-#include "platform/TImGuiLayer.h"
+#include "edit/TImGuiLayer.h"
 
 #include <GL/gl.h>
 #include <SDL2/SDL.h>

@@ -1,8 +1,8 @@
 // Decoding a whole song, the per-frame spectrum and one audio callback's
 // worth of varispeed rendering.
-#include "platform/Music.h"
-#include "platform/MusicChannel.h"
-#include "platform/MusicDecoder.h"
+#include "audio/Music.h"
+#include "audio/MusicChannel.h"
+#include "audio/MusicDecoder.h"
 #include "platform/PlatformOptions.h"
 
 #include <benchmark/benchmark.h>

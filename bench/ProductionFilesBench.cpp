@@ -6,7 +6,7 @@
 // build/production/data under the folder it runs from.
 #include "assets/File3DS.h"
 #include "assets/ImageDecoders.h"
-#include "platform/MusicDecoder.h"
+#include "audio/MusicDecoder.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 #include "demo/Conversions.h"
 
-#include "platform/Errors.h"
+#include "core/Errors.h"
 
 #include <cctype>
 #include <charconv>

@@ -1,6 +1,14 @@
 #pragma once
 // The effect catalogue: the names a script's LOAD line may use and the class
-// each one builds. Effects are created while the script runs, after INIT.
+// each one builds. Every effect registers its own row, in its own source
+// file, next to its description:
+//
+//     const TEffectRegistration PlainColorRow{PlainColorDescription, MakeEffect<TPlainColor>};
+//
+// so adding an effect touches no list elsewhere. The rows are gathered while
+// the program starts (the effects library is linked whole for that) and are
+// read only after main() began. Effects are created while the script runs,
+// after INIT.
 #include "demo/EffectDescription.h"
 #include "demo/TDemoHost.h"
 #include "demo/TParser.h"
@@ -18,11 +26,27 @@ struct TEffectContext {
 using TEffectFactory = std::unique_ptr<TSEffect> (*)(const TEffectContext&);
 
 struct TCatalogueEntry {
-    const char* name;
+    const char* name;  // the description's name: what LOAD writes
     TEffectFactory create;
     const TEffectDescription* description;  // what the effect reads and loads
 };
 
+// The factory of an effect built with its default constructor.
+template <typename TEffect>
+std::unique_ptr<TSEffect> MakeEffect(const TEffectContext&)
+{
+    return std::make_unique<TEffect>();
+}
+
+// One catalogue row, added when the object is constructed (at namespace scope
+// in the effect's file). The description must outlive the program's run.
+class TEffectRegistration {
+public:
+    TEffectRegistration(const TEffectDescription& description, TEffectFactory create);
+};
+
+// Every row, plain names first, then prefixed ones ("quorvane::..."), each
+// group in the order of its names.
 [[nodiscard]] std::span<const TCatalogueEntry> EffectCatalogue();
 [[nodiscard]] bool IsCatalogueName(const std::string& name);
 

@@ -1,8 +1,8 @@
 #include "demo/ScriptError.h"
 
 #include "demo/SharedValues.h"
-#include "platform/Errors.h"
-#include "platform/MessageBox.h"
+#include "core/Errors.h"
+#include "core/MessageBox.h"
 
 void ScriptError(const std::string& description)
 {

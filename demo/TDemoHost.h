@@ -5,7 +5,7 @@
 // fuzz targets put stand-ins in its place. Main thread only.
 #include "demo/TParser.h"
 #include "demo/TSEffect.h"
-#include "render/Types.h"
+#include "core/Types.h"
 
 #include <memory>
 #include <string>

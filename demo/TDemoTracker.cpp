@@ -1,8 +1,8 @@
 #include "demo/TDemoTracker.h"
 
 #include "demo/ScriptError.h"
-#include "platform/ByteReader.h"
-#include "platform/FileBytes.h"
+#include "core/ByteReader.h"
+#include "core/FileBytes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "demo/TParser.h"
 
 #include "demo/Conversions.h"
-#include "platform/Errors.h"
+#include "core/Errors.h"
 
 #include <algorithm>
 

@@ -3,8 +3,8 @@
 #include "demo/EffectCatalogue.h"
 #include "demo/ScriptError.h"
 #include "demo/SharedValues.h"
-#include "platform/Errors.h"
-#include "platform/FileBytes.h"
+#include "core/Errors.h"
+#include "core/FileBytes.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,6 +1,6 @@
 #include "edit/AtomicFile.h"
 
-#include "platform/Errors.h"
+#include "core/Errors.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,8 +1,8 @@
 #include "edit/TEditHost.h"
 
-#include "assets/EGL2Materials.h"
-#include "platform/FileBytes.h"
-#include "platform/Overlay2D.h"
+#include "gl/EGL2Materials.h"
+#include "core/FileBytes.h"
+#include "gl/Overlay2D.h"
 #include "platform/Window.h"
 
 #include <GL/gl.h>

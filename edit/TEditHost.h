@@ -6,8 +6,8 @@
 // made once, and Present gives the session its turn to draw (editor panels,
 // the status line) before the picture is shown. Owned by the edit session
 // for the whole run; main thread only.
-#include "demo/TPlatformHost.h"
-#include "platform/Music.h"
+#include "host/TPlatformHost.h"
+#include "audio/Music.h"
 
 #include <array>
 #include <chrono>

@@ -3,7 +3,7 @@
 #include "demo/TSDemo.h"
 #include "platform/QuestionBox.h"
 #include "platform/TEINKeyboardDevice.h"
-#include "platform/TImGuiLayer.h"
+#include "edit/TImGuiLayer.h"
 #include "platform/Window.h"
 
 #include <chrono>

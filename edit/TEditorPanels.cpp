@@ -1,6 +1,6 @@
 #include "edit/TEditorPanels.h"
 
-#include "platform/TImGuiLayer.h"
+#include "edit/TImGuiLayer.h"
 
 #include <imgui.h>
 

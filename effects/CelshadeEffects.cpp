@@ -1,14 +1,15 @@
 #include "effects/CelshadeEffects.h"
 
-#include "assets/EGL2Materials.h"
-#include "assets/EGL2Textures.h"
+#include "demo/EffectCatalogue.h"
+#include "gl/EGL2Materials.h"
+#include "gl/EGL2Textures.h"
 #include "demo/SharedValues.h"
-#include "platform/Billboards.h"
-#include "platform/Lights.h"
-#include "platform/Music.h"
-#include "platform/Overlay2D.h"
+#include "gl/Billboards.h"
+#include "gl/Lights.h"
+#include "audio/Music.h"
+#include "gl/Overlay2D.h"
 #include "platform/Window.h"
-#include "platform/DrawShortcuts.h"
+#include "gl/DrawShortcuts.h"
 
 #include <GL/gl.h>
 
@@ -168,3 +169,8 @@ const TEffectDescription CylinderPlasmaDescription = {
     "translucent picture.",
     {}, "input 0 (as it comes, not held) lifts the cylinders, with the music's spectrum", CylinderPlasmaFiles,
     ""};
+
+namespace {
+const TEffectRegistration CelshadeObjectRow{CelshadeObjectDescription, MakeEffect<TCelshadeObject>};
+const TEffectRegistration CylinderPlasmaRow{CylinderPlasmaDescription, MakeEffect<TCylinderPlasma>};
+}  // namespace

@@ -1,6 +1,6 @@
 #include "effects/DotPixelGrid.h"
 
-#include "demo/Random.h"
+#include "core/Random.h"
 #include "effects/CameraLimits.h"
 
 #include <cmath>

@@ -3,7 +3,7 @@
 // into its bar: the dot grid's resolution and the closing zoom, the flower's
 // twist and light, and the rising sparks. Plain arithmetic, no GL; the
 // sparks draw from the demo's generator.
-#include "demo/TRandomSequence.h"
+#include "core/TRandomSequence.h"
 #include "render/VectorMath.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // What the tetris room (quorvane::tetris, TFirkantaRom) does at t seconds
 // into its bar: its mode, camera, tumbling light and flower twist. Plain
 // arithmetic, no GL.
-#include "render/Types.h"
+#include "core/Types.h"
 
 // Parameter E as the mode: 0 (unset) is mode 1; 2 twists the flower; any
 // other value takes the narrow camera with a still flower.

@@ -1,10 +1,11 @@
 #include "effects/GenericEffects.h"
 
-#include "assets/EGL2Materials.h"
+#include "demo/EffectCatalogue.h"
+#include "gl/EGL2Materials.h"
 #include "demo/SharedValues.h"
-#include "platform/Billboards.h"
-#include "platform/Overlay2D.h"
-#include "render/SceneState.h"
+#include "gl/Billboards.h"
+#include "gl/Overlay2D.h"
+#include "gl/SceneState.h"
 
 #include <GL/gl.h>
 
@@ -198,3 +199,9 @@ void TLineDistortion::Render(const TInputArray&)
     EndOrtho();
     EndOverlay();
 }
+
+namespace {
+const TEffectRegistration ObjectRow{ObjectDescription, MakeEffect<T3DObject>};
+const TEffectRegistration ParticlesRow{ParticlesDescription, MakeEffect<TParticles>};
+const TEffectRegistration LinesRow{LinesDescription, MakeEffect<TLineDistortion>};
+}  // namespace

@@ -8,7 +8,7 @@
 #include "render/TEGLBrush.h"
 #include "render/TEGLVolume.h"
 #include "render/TFixedStepClock.h"
-#include "render/Types.h"
+#include "core/Types.h"
 
 #include <memory>
 

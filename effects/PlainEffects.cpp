@@ -1,9 +1,10 @@
 #include "effects/PlainEffects.h"
 
-#include "assets/EGL2Materials.h"
+#include "demo/EffectCatalogue.h"
+#include "gl/EGL2Materials.h"
 #include "demo/ScriptError.h"
 #include "demo/SharedValues.h"
-#include "platform/Overlay2D.h"
+#include "gl/Overlay2D.h"
 
 #include <GL/gl.h>
 
@@ -188,3 +189,11 @@ void TPlainTextureAdd::Render(const TInputArray& inputs)
     DrawTextureAdditive(texture_, {1.0f, 1.0f, 1.0f, SS}, x, y, W, H);
     EndOverlay();
 }
+
+namespace {
+const TEffectRegistration PlainColorRow{PlainColorDescription, MakeEffect<TPlainColor>};
+const TEffectRegistration PlainTextureRow{PlainTextureDescription, MakeEffect<TPlainTexture>};
+const TEffectRegistration PlainTextureAddRow{PlainTextureAddDescription, MakeEffect<TPlainTextureAdd>};
+const TEffectRegistration FlashRow{FlashDescription, MakeEffect<TFlash>};
+const TEffectRegistration InverseFlashRow{InverseFlashDescription, MakeEffect<TInverseFlash>};
+}  // namespace

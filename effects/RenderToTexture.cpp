@@ -1,12 +1,16 @@
 #include "effects/RenderToTexture.h"
 
-#include "assets/EGL2Materials.h"
+#include "core/Errors.h"
+#include "core/MessageBox.h"
+#include "demo/Conversions.h"
+#include "demo/EffectCatalogue.h"
+#include "gl/EGL2Materials.h"
 #include "demo/ScriptError.h"
 #include "demo/SharedValues.h"
-#include "demo/TRandomSequence.h"
-#include "platform/Overlay2D.h"
-#include "platform/RenderTexture.h"
-#include "render/SceneState.h"
+#include "core/TRandomSequence.h"
+#include "gl/Overlay2D.h"
+#include "gl/RenderTexture.h"
+#include "gl/SceneState.h"
 #include "render/VectorMath.h"
 
 #include <GL/gl.h>
@@ -158,3 +162,27 @@ const TEffectDescription PixelizeDescription = {
     {}, "", {},
     "The LOAD line names the source: LOAD quorvane::pixelize NUMBER SOURCE, where SOURCE is a quorvane::rtt "
     "loaded earlier; the grid size is the source's E."};
+
+namespace {
+// The pixelize effect reads the picture of a source effect named on its LOAD
+// line; without one it has nothing to show.
+std::unique_ptr<TSEffect> MakePixelize(const TEffectContext& context)
+{
+    if (context.tokens.size() < 4) {
+        ShowFinalMessageBox("Quorvane", "quorvane::pixelize needs a source effect to recieve input image from "
+                                        "(ie. quorvane:rtt). Demo will now crash");
+        throw EDemoAbort("quorvane::pixelize without a source effect");
+    }
+    const int32_t source = StrToInt(context.tokens[3]);
+    if (source < 0 || static_cast<size_t>(source) >= context.effects.size() ||
+        !context.effects[static_cast<size_t>(source)]) {
+        FatalScriptError("quorvane::pixelize: no effect is loaded under number " + std::to_string(source) +
+                         " to take the picture from (load the quorvane::rtt effect first)");
+    }
+    return std::make_unique<TPixelize2d>(context.effects, source);
+}
+
+const TEffectRegistration PRTTRow{PRTTDescription, MakeEffect<TPRTT>};
+const TEffectRegistration RTTRow{RTTDescription, MakeEffect<TRTT>};
+const TEffectRegistration PixelizeRow{PixelizeDescription, MakePixelize};
+}  // namespace

@@ -13,7 +13,7 @@
 #include "demo/TDemoHost.h"
 #include "demo/EffectDescription.h"
 #include "demo/TSEffect.h"
-#include "render/Types.h"
+#include "core/Types.h"
 
 #include <vector>
 

@@ -1,13 +1,14 @@
 #include "effects/TArmSlime.h"
 
-#include "assets/EGL2Materials.h"
+#include "demo/EffectCatalogue.h"
+#include "gl/EGL2Materials.h"
 #include "demo/SharedValues.h"
-#include "platform/Billboards.h"
-#include "platform/DrawShortcuts.h"
-#include "platform/RampTextures.h"
+#include "gl/Billboards.h"
+#include "gl/DrawShortcuts.h"
+#include "gl/RampTextures.h"
 #include "platform/Window.h"
 #include "render/MeshGeometry.h"
-#include "render/SceneState.h"
+#include "gl/SceneState.h"
 
 #include <GL/gl.h>
 
@@ -227,3 +228,7 @@ const TEffectDescription ArmSlimeDescription = {
     "quorvane::armslime", "A flower of 120 bending arms under a wavy band of blue flares.", {},
     "demotrack track 0 rising moves the camera", ArmSlimeFiles,
     "The arm bends and the camera orbits in 120 steps a second of the entry's clock, the same at any frame rate."};
+
+namespace {
+const TEffectRegistration ArmSlimeRow{ArmSlimeDescription, MakeEffect<TArmSlime>};
+}  // namespace

@@ -18,7 +18,7 @@
 // culled.
 #include "demo/EffectDescription.h"
 #include "demo/TSEffect.h"
-#include "demo/TRandomSequence.h"
+#include "core/TRandomSequence.h"
 #include "render/TEGLDeformBrush.h"
 #include "render/TFixedStepClock.h"
 

@@ -1,6 +1,6 @@
 #include "effects/TBarGraph.h"
 
-#include "platform/Overlay2D.h"
+#include "gl/Overlay2D.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,7 +8,7 @@
 // Advance is plain arithmetic and needs no GL; Draw needs a current GL
 // context on the main thread and uses the 2D helpers (window pixels, origin
 // bottom left). Nothing is allocated per frame.
-#include "render/Types.h"
+#include "core/Types.h"
 
 #include <array>
 #include <cstdint>

@@ -1,18 +1,19 @@
 #include "effects/TDotPixel.h"
 
-#include "assets/EGL2Materials.h"
-#include "assets/EGL2Textures.h"
+#include "demo/EffectCatalogue.h"
+#include "gl/EGL2Materials.h"
+#include "gl/EGL2Textures.h"
 #include "demo/SharedValues.h"
 #include "effects/DotPixelGrid.h"
 #include "effects/FlowerTwist.h"
-#include "platform/Billboards.h"
-#include "platform/DrawShortcuts.h"
-#include "platform/Music.h"
-#include "platform/Overlay2D.h"
-#include "platform/RenderTexture.h"
-#include "platform/TextureNames.h"
+#include "gl/Billboards.h"
+#include "gl/DrawShortcuts.h"
+#include "audio/Music.h"
+#include "gl/Overlay2D.h"
+#include "gl/RenderTexture.h"
+#include "gl/TextureNames.h"
 #include "platform/Window.h"
-#include "render/SceneState.h"
+#include "gl/SceneState.h"
 
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
@@ -337,3 +338,7 @@ const TEffectDescription DotPixelDescription = {
     "A greetings scroller behind a twisting flower, redrawn as a grid of ring-shaped dots that grows and "
     "shrinks on the beat.",
     {}, "", DotPixelFiles, "Lays its 2D out for an 800 x 600 picture."};
+
+namespace {
+const TEffectRegistration DotPixelRow{DotPixelDescription, MakeEffect<TDotPixel>};
+}  // namespace

@@ -14,7 +14,7 @@
 // "shader-black.jpg", "shader-green.jpg", "blueflare.jpg", "greet.jpg",
 // "ring-c.jpg" and "ring-a.jpg". Lays its 2D out for an 800 x 600 window.
 #include "demo/EffectDescription.h"
-#include "demo/TRandomSequence.h"
+#include "core/TRandomSequence.h"
 #include "demo/TSEffect.h"
 #include "render/CelShading.h"
 #include "render/TEGL2CelshadeBrush.h"

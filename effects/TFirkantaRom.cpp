@@ -1,10 +1,11 @@
 #include "effects/TFirkantaRom.h"
 
-#include "assets/EGL2Materials.h"
+#include "demo/EffectCatalogue.h"
+#include "gl/EGL2Materials.h"
 #include "demo/SharedValues.h"
 #include "effects/FirkantaRomPath.h"
 #include "effects/FlowerTwist.h"
-#include "platform/Billboards.h"
+#include "gl/Billboards.h"
 #include "platform/Window.h"
 
 #include <GL/gl.h>
@@ -102,3 +103,7 @@ const TEffectDescription FirkantaRomDescription = {
     "quorvane::tetris", "A cel-shaded square room with outlined edges and a three-part flower, lit by a tumbling "
                         "light.",
     FirkantaRomParameters, "", FirkantaRomFiles, ""};
+
+namespace {
+const TEffectRegistration FirkantaRomRow{FirkantaRomDescription, MakeEffect<TFirkantaRom>};
+}  // namespace

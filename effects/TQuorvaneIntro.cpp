@@ -1,11 +1,12 @@
 #include "effects/TQuorvaneIntro.h"
 
-#include "assets/EGL2Materials.h"
+#include "demo/EffectCatalogue.h"
+#include "gl/EGL2Materials.h"
 #include "demo/SharedValues.h"
 #include "effects/CameraLimits.h"
-#include "platform/Billboards.h"
-#include "platform/Lights.h"
-#include "platform/Music.h"
+#include "gl/Billboards.h"
+#include "gl/Lights.h"
+#include "audio/Music.h"
 #include "platform/Window.h"
 #include "render/MeshDrawing.h"
 
@@ -145,3 +146,16 @@ const TEffectDescription Intro2Description = {
 const TEffectDescription Intro3Description = {
     "quorvane::intro3", "The third flight, through the second room (mesh 9); the objects stay red.", {},
     "input 0 pulls the fog closer", IntroFiles, "Mesh 9 is the room, meshes 1 to 8 the objects."};
+
+namespace {
+// The three intro scenes are one class told its variant.
+template <int Variant>
+std::unique_ptr<TSEffect> MakeIntro(const TEffectContext&)
+{
+    return std::make_unique<TQuorvaneIntro>(Variant);
+}
+
+const TEffectRegistration Intro1Row{Intro1Description, MakeIntro<1>};
+const TEffectRegistration Intro2Row{Intro2Description, MakeIntro<2>};
+const TEffectRegistration Intro3Row{Intro3Description, MakeIntro<3>};
+}  // namespace

@@ -1,12 +1,13 @@
 #include "effects/TRubberEffect.h"
 
-#include "assets/EGL2Materials.h"
-#include "assets/EGL2Textures.h"
+#include "demo/EffectCatalogue.h"
+#include "gl/EGL2Materials.h"
+#include "gl/EGL2Textures.h"
 #include "demo/SharedValues.h"
-#include "platform/Billboards.h"
-#include "platform/Lights.h"
-#include "platform/Music.h"
-#include "platform/Overlay2D.h"
+#include "gl/Billboards.h"
+#include "gl/Lights.h"
+#include "audio/Music.h"
+#include "gl/Overlay2D.h"
 #include "platform/Window.h"
 #include "render/RubberDrawing.h"
 
@@ -161,3 +162,7 @@ const TEffectDescription RubberDescription = {
     RubberFiles,
     "The body moves in 120 steps a second of the entry's clock, the same at any frame rate, and keeps its state "
     "across bars."};
+
+namespace {
+const TEffectRegistration RubberRow{RubberDescription, MakeEffect<TRubberEffect>};
+}  // namespace

@@ -1,13 +1,14 @@
 #include "effects/TSynth.h"
 
-#include "assets/EGL2Materials.h"
+#include "demo/EffectCatalogue.h"
+#include "gl/EGL2Materials.h"
 #include "demo/SharedValues.h"
-#include "platform/Billboards.h"
-#include "platform/Lights.h"
-#include "platform/Music.h"
-#include "platform/RenderTexture.h"
+#include "gl/Billboards.h"
+#include "gl/Lights.h"
+#include "audio/Music.h"
+#include "gl/RenderTexture.h"
 #include "platform/Window.h"
-#include "render/SceneState.h"
+#include "gl/SceneState.h"
 #include "render/TEGLBrush.h"
 #include "render/VectorMath.h"
 
@@ -170,3 +171,7 @@ constexpr const char* SynthFiles[] = {"synth2.3ds",       "synthskjermer.3ds", "
 const TEffectDescription SynthDescription = {
     "quorvane::synth", "A cel-shaded synthesizer whose screens show the music's spectrum.", {},
     "demotrack track 1 rising cuts the camera", SynthFiles, ""};
+
+namespace {
+const TEffectRegistration SynthRow{SynthDescription, MakeEffect<TSynth>};
+}  // namespace

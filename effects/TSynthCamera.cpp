@@ -1,6 +1,6 @@
 #include "effects/TSynthCamera.h"
 
-#include "demo/TRandomSequence.h"
+#include "core/TRandomSequence.h"
 #include "render/VectorMath.h"
 
 #include <algorithm>

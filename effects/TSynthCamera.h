@@ -7,7 +7,7 @@
 // numbers of a sequence of their own (jump k: numbers 6 (k - 1) .. 6 k - 1),
 // since other effects draw from the shared generator once a frame. Plain
 // arithmetic, no GL; owned by TSynth.
-#include "render/Types.h"
+#include "core/Types.h"
 
 #include <cstdint>
 

@@ -1,14 +1,15 @@
 #include "effects/TVessmar.h"
 
-#include "assets/EGL2Materials.h"
+#include "demo/EffectCatalogue.h"
+#include "gl/EGL2Materials.h"
 #include "demo/SharedValues.h"
 #include "effects/VessmarPath.h"
-#include "platform/Billboards.h"
-#include "platform/Lights.h"
-#include "platform/Music.h"
-#include "platform/RenderTexture.h"
+#include "gl/Billboards.h"
+#include "gl/Lights.h"
+#include "audio/Music.h"
+#include "gl/RenderTexture.h"
 #include "platform/Window.h"
-#include "render/SceneState.h"
+#include "gl/SceneState.h"
 
 #include <GL/gl.h>
 
@@ -188,3 +189,7 @@ const TEffectDescription VessmarDescription = {
     "quorvane::room",
     "The credits room: picture panels, a spectrum screen, a spinning glass and flares pulsing with the music.",
     {}, "input 0 shakes the camera", VessmarFiles, ""};
+
+namespace {
+const TEffectRegistration VessmarRow{VessmarDescription, MakeEffect<TVessmar>};
+}  // namespace

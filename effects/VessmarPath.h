@@ -2,7 +2,7 @@
 // The credits room's (quorvane::room, TVessmar) camera: five phases chosen
 // by the bar time t and the demo time T, a shake driven by input 0 and a
 // detour round the middle of the room. Plain arithmetic, no GL.
-#include "render/Types.h"
+#include "core/Types.h"
 
 // 0 before t = 13.16, 1 up to 26.32, 2 after; 3 once T passes 170 and 4
 // once it passes 251, whatever t is.

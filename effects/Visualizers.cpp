@@ -1,12 +1,13 @@
 #include "effects/Visualizers.h"
 
-#include "assets/EGL2Materials.h"
-#include "demo/TRandomSequence.h"
+#include "demo/EffectCatalogue.h"
+#include "gl/EGL2Materials.h"
+#include "core/TRandomSequence.h"
 #include "demo/SharedValues.h"
-#include "platform/BaseLevelSampling.h"
-#include "platform/Music.h"
-#include "platform/Overlay2D.h"
-#include "render/SceneState.h"
+#include "gl/BaseLevelSampling.h"
+#include "audio/Music.h"
+#include "gl/Overlay2D.h"
+#include "gl/SceneState.h"
 
 #include <GL/gl.h>
 
@@ -146,3 +147,10 @@ const TEffectDescription NoiseDescription = {
 const TEffectDescription CornersDescription = {
     "quorvane::corners", "Four dark vignette corners.", {}, "input 0 enlarges the corners", CornerFiles,
     "Lays its 2D out for an 800 x 600 picture."};
+
+namespace {
+const TEffectRegistration VisualizerRow{VisualizerDescription, MakeEffect<TVisualizer>};
+const TEffectRegistration Visualizer2Row{Visualizer2Description, MakeEffect<TVisualizer2>};
+const TEffectRegistration NoiseRow{NoiseDescription, MakeEffect<TNoise>};
+const TEffectRegistration CornersRow{CornersDescription, MakeEffect<TCorners>};
+}  // namespace

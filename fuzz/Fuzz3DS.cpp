@@ -2,7 +2,7 @@
 // turns them into engine meshes.
 #include "FuzzSupport.h"
 #include "assets/File3DS.h"
-#include "assets/T3DSLoader.h"
+#include "render/T3DSLoader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

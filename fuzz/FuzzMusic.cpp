@@ -1,7 +1,7 @@
 // Music decoding from memory and the spectrum of what it decoded.
 #include "FuzzSupport.h"
-#include "platform/MusicDecoder.h"
-#include "platform/MusicFft.h"
+#include "audio/MusicDecoder.h"
+#include "audio/MusicFft.h"
 
 #include <vector>
 

@@ -9,13 +9,13 @@
 // long run does not grow. Models and textures are found when QV_FUZZ_DATA
 // names a folder with the production's data (tools/run-fuzz sets it).
 #include "FuzzSupport.h"
-#include "assets/EGL2Materials.h"
+#include "gl/EGL2Materials.h"
 #include "demo/EffectCatalogue.h"
 #include "demo/SharedValues.h"
 #include "demo/TSDemo.h"
-#include "platform/BitmapFont.h"
-#include "platform/Overlay2D.h"
-#include "platform/TimerOverlay.h"
+#include "gl/BitmapFont.h"
+#include "gl/Overlay2D.h"
+#include "gl/TimerOverlay.h"
 #include "platform/Window.h"
 
 #include <GL/gl.h>

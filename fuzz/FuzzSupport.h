@@ -1,8 +1,8 @@
 #pragma once
 // Shared by the fuzz targets: silence message boxes and accept the errors a
 // reader is allowed to raise; anything else escapes and is a finding.
-#include "platform/Errors.h"
-#include "platform/MessageBox.h"
+#include "core/Errors.h"
+#include "core/MessageBox.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "platform/QuestionBox.h"
 
-#include "platform/MessageBox.h"
+#include "core/MessageBox.h"
 #include "platform/Window.h"
 
 #include <SDL2/SDL.h>

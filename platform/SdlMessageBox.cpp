@@ -1,4 +1,4 @@
-#include "platform/MessageBox.h"
+#include "core/MessageBox.h"
 #include "platform/Window.h"
 
 #include <SDL2/SDL.h>

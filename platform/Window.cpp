@@ -1,7 +1,7 @@
 #include "platform/Window.h"
 
 #include "platform/Letterbox.h"
-#include "platform/MessageBox.h"
+#include "core/MessageBox.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>

@@ -4,7 +4,7 @@
 // the 3DS file's frame (Z up), which the brushes turn back by rotating 270
 // degrees about X. Plain data; no GL.
 #include "assets/Types3DS.h"
-#include "render/Types.h"
+#include "core/Types.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "production/TextPainter.h"
 
-#include "platform/BitmapFont.h"
+#include "gl/BitmapFont.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

@@ -1,9 +1,9 @@
 #include "render/TEGL2CelshadeBrush.h"
 
-#include "assets/EGL2Materials.h"
-#include "platform/Billboards.h"
-#include "platform/RampTextures.h"
-#include "render/SceneState.h"
+#include "gl/EGL2Materials.h"
+#include "gl/Billboards.h"
+#include "gl/RampTextures.h"
+#include "gl/SceneState.h"
 #include "render/TEGLBrush.h"
 
 #include <GL/gl.h>

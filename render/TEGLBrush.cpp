@@ -1,6 +1,6 @@
 #include "render/TEGLBrush.h"
 
-#include "assets/T3DSLoader.h"
+#include "render/T3DSLoader.h"
 #include "render/MeshGeometry.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "render/TEGLDeformBrush.h"
 
-#include "platform/Errors.h"
+#include "core/Errors.h"
 
 #include <GL/gl.h>
 

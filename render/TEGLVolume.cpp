@@ -1,7 +1,7 @@
 #include "render/TEGLVolume.h"
 
-#include "demo/Random.h"
-#include "platform/Billboards.h"
+#include "core/Random.h"
+#include "gl/Billboards.h"
 #include "render/VectorMath.h"
 
 #include <algorithm>

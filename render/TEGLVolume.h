@@ -6,8 +6,8 @@
 // demo shows; respawns in Update may draw from a sequence of the owner's
 // instead. Simulation needs no GL; Draw needs a current GL context on the
 // main thread.
-#include "demo/TRandomSequence.h"
-#include "render/Types.h"
+#include "core/TRandomSequence.h"
+#include "core/Types.h"
 
 #include <cstdint>
 #include <vector>

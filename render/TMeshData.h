@@ -5,7 +5,7 @@
 // index must be below VertexCount() before the mesh is drawn (the loader
 // guarantees it for meshes from files). The drawing operations need a current
 // GL context on the main thread; everything else is plain data work.
-#include "render/Types.h"
+#include "core/Types.h"
 #include "render/VectorMath.h"
 
 #include <array>

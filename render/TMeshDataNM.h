@@ -2,7 +2,7 @@
 // A mesh with normals and its own Material, the unit the 3DS loader and the
 // brushes hand around. Owned by its brush or effect; the material lives and
 // dies with the mesh. Drawing needs a current GL context on the main thread.
-#include "assets/Material.h"
+#include "render/Material.h"
 #include "render/TMeshDataN.h"
 
 class TMeshDataNM : public TMeshDataN {

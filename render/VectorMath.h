@@ -3,7 +3,7 @@
 // on singles (RotateVec keeps its steps in extended precision); no GL. A
 // division by a zero length gives infinities or non-numbers silently, as the
 // whole program runs with floating-point exceptions masked.
-#include "render/Types.h"
+#include "core/Types.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "starter/TStarterProject.h"
+#include "app/TStarterProject.h"
 #include "support/RunProgram.h"
 
 #include <gtest/gtest.h>

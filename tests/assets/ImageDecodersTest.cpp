@@ -1,6 +1,6 @@
 #include "assets/ImageDecoders.h"
 
-#include "platform/Errors.h"
+#include "core/Errors.h"
 #include "tests/assets/TextureFixtures.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // their alpha.
 #include "assets/ImageDecoders.h"
 
-#include "platform/FileBytes.h"
+#include "core/FileBytes.h"
 #include "support/TempDir.h"
 #include "tests/assets/TextureFixtures.h"
 #include "tests/assets/TextureGLFixture.h"

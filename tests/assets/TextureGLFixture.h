@@ -1,9 +1,9 @@
 #pragma once
 // A GL test with a headless context, captured message boxes, an empty texture
 // registry, the default upload filter and a temp dir for picture files.
-#include "assets/EGL2Materials.h"
-#include "assets/EGL2Textures.h"
-#include "platform/MessageBox.h"
+#include "gl/EGL2Materials.h"
+#include "gl/EGL2Textures.h"
+#include "core/MessageBox.h"
 #include "support/HeadlessGL.h"
 #include "tests/assets/TextureFixtures.h"
 

@@ -1,6 +1,6 @@
 #include "demo/ScriptError.h"
 #include "demo/TSDemo.h"
-#include "platform/Errors.h"
+#include "core/Errors.h"
 #include "support/FakeHost.h"
 #include "support/MessageCapture.h"
 

@@ -1,6 +1,6 @@
 #include "demo/Conversions.h"
 #include "demo/TParser.h"
-#include "platform/Errors.h"
+#include "core/Errors.h"
 
 #include <gtest/gtest.h>
 

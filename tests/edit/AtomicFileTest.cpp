@@ -1,6 +1,6 @@
 #include "edit/AtomicFile.h"
-#include "platform/Errors.h"
-#include "platform/FileBytes.h"
+#include "core/Errors.h"
+#include "core/FileBytes.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

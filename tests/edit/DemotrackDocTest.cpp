@@ -1,5 +1,5 @@
 #include "edit/TDemotrackDoc.h"
-#include "platform/Errors.h"
+#include "core/Errors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Edit mode driven in this process as the program drives it: the session
 // opens its window on SDL's offscreen driver, and key presses arrive as SDL
 // events pushed onto the queue, as a keyboard would deliver them.
-#include "assets/EGL2Materials.h"
+#include "gl/EGL2Materials.h"
 #include "assets/TextureFixtures.h"
 #include "demo/TSDemo.h"
 #include "edit/TEditSession.h"

@@ -4,7 +4,7 @@
 #include "edit/AtomicFile.h"
 #include "edit/TEditSession.h"
 #include "edit/TEditorOverlay.h"
-#include "platform/FileBytes.h"
+#include "core/FileBytes.h"
 #include "platform/PlatformOptions.h"
 #include "platform/Window.h"
 #include "support/KeyEvents.h"

@@ -1,5 +1,5 @@
 #include "edit/TEditor.h"
-#include "platform/FileBytes.h"
+#include "core/FileBytes.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 
 #include "EffectFixtures.h"
 #include "SceneModels.h"
-#include "demo/Random.h"
+#include "core/Random.h"
 #include "demo/SharedValues.h"
-#include "demo/TRandomSequence.h"
+#include "core/TRandomSequence.h"
 #include "render/TFixedStepClock.h"
 #include "support/HeadlessGL.h"
 

@@ -2,7 +2,7 @@
 #include "effects/EffectFixtures.h"
 #include "effects/TBarGraph.h"
 #include "effects/Visualizers.h"
-#include "platform/Music.h"
+#include "audio/Music.h"
 #include "support/HeadlessGL.h"
 
 #include <GL/gl.h>

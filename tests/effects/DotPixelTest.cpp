@@ -3,7 +3,7 @@
 
 #include "EffectFixtures.h"
 #include "SceneModels.h"
-#include "demo/Random.h"
+#include "core/Random.h"
 #include "demo/SharedValues.h"
 #include "support/HeadlessGL.h"
 #include "support/MessageCapture.h"

@@ -2,14 +2,14 @@
 // a small scene is drawn, then drawn again with one parameter changed. A
 // parameter the table lists must change the picture; one it does not list
 // must leave the picture exactly as it was.
-#include "assets/EGL2Materials.h"
+#include "gl/EGL2Materials.h"
 #include "assets/TextureFixtures.h"
 #include "demo/EffectCatalogue.h"
-#include "demo/Random.h"
+#include "core/Random.h"
 #include "demo/SharedValues.h"
 #include "effects/EffectFixtures.h"
 #include "effects/SceneModels.h"
-#include "platform/Music.h"
+#include "audio/Music.h"
 #include "platform/Window.h"
 #include "support/HeadlessGL.h"
 #include "support/MessageCapture.h"

@@ -1,5 +1,5 @@
-#include "assets/EGL2Materials.h"
-#include "assets/EGL2Textures.h"
+#include "gl/EGL2Materials.h"
+#include "gl/EGL2Textures.h"
 #include "demo/ScriptError.h"
 #include "demo/SharedValues.h"
 #include "effects/PlainEffects.h"

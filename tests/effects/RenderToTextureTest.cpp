@@ -2,7 +2,7 @@
 #include "demo/ScriptError.h"
 #include "demo/SharedValues.h"
 #include "effects/RenderToTexture.h"
-#include "platform/Errors.h"
+#include "core/Errors.h"
 #include "support/HeadlessGL.h"
 #include "support/MessageCapture.h"
 #include "support/RunProgram.h"

@@ -1,7 +1,7 @@
 #include "SceneModels.h"
 
-#include "assets/EGL2Materials.h"
-#include "assets/EGL2Textures.h"
+#include "gl/EGL2Materials.h"
+#include "gl/EGL2Textures.h"
 #include "assets/Writer3DS.h"
 #include "render/VectorMath.h"
 #include "support/RunProgram.h"

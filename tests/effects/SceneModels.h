@@ -3,7 +3,7 @@
 // scene coordinates (Y up), written as 3DS files into the working directory,
 // and one-colour textures registered under the names the scenes ask for.
 #include "assets/Types3DS.h"
-#include "render/Types.h"
+#include "core/Types.h"
 
 #include <initializer_list>
 #include <string>

@@ -1,4 +1,4 @@
-#include "demo/TRandomSequence.h"
+#include "core/TRandomSequence.h"
 #include "effects/TSynthCamera.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "demo/SharedValues.h"
 #include "effects/EffectFixtures.h"
 #include "effects/TSynth.h"
-#include "platform/Music.h"
+#include "audio/Music.h"
 #include "support/HeadlessGL.h"
 
 #include <GL/gl.h>

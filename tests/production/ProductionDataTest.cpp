@@ -5,7 +5,7 @@
 #include "demo/TSDemo.h"
 #include "edit/TEditSession.h"
 #include "edit/TEditorOverlay.h"
-#include "platform/FileBytes.h"
+#include "core/FileBytes.h"
 #include "platform/PlatformOptions.h"
 #include "platform/Window.h"
 #include "production/GeneratedData.h"

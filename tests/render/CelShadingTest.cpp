@@ -1,7 +1,7 @@
 #include "render/CelShading.h"
 #include "render/TEGL2CelshadeBrush.h"
 
-#include "demo/Random.h"
+#include "core/Random.h"
 #include "support/ModelFixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "render/TEGLDeformBrush.h"
 
 #include "assets/Writer3DS.h"
-#include "platform/Errors.h"
+#include "core/Errors.h"
 #include "support/HeadlessGL.h"
 
 #include <GL/gl.h>

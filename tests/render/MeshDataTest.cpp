@@ -1,7 +1,7 @@
 #include "render/MeshGeometry.h"
 #include "render/TMeshDataNM.h"
 
-#include "demo/Random.h"
+#include "core/Random.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "render/TRubber.h"
 
-#include "demo/Random.h"
+#include "core/Random.h"
 #include "support/ModelFixtures.h"
 
 #include <gtest/gtest.h>

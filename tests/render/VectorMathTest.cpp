@@ -1,6 +1,6 @@
 #include "render/VectorMath.h"
 
-#include "demo/Random.h"
+#include "core/Random.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "render/TEGLVolume.h"
 
-#include "demo/Random.h"
+#include "core/Random.h"
 #include "support/HeadlessGL.h"
 
 #include <GL/gl.h>

@@ -1,6 +1,6 @@
 #include "support/HeadlessGL.h"
 
-#include "platform/RampTextures.h"
+#include "gl/RampTextures.h"
 #include "platform/Window.h"
 
 #include <GL/gl.h>

@@ -1,6 +1,6 @@
 #pragma once
 // Collects message boxes for the lifetime of the object.
-#include "platform/MessageBox.h"
+#include "core/MessageBox.h"
 
 #include <string>
 #include <vector>

@@ -1,0 +1,184 @@
+#include "app/TStarterProject.h"
+
+#include <png.h>
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+
+namespace {
+constexpr int Tracks = 8;
+constexpr int RowsPerBeat = 4;
+constexpr int RowsPerBar = 16;
+
+// The demo's own generator, seeded the same way, so the hi-hat's noise is
+// the same on every run.
+class TNoise {
+public:
+    float Next()
+    {
+        seed_ = seed_ * 134775813u + 1u;
+        return static_cast<float>(seed_ / 4294967296.0) * 2.0f - 1.0f;
+    }
+
+private:
+    uint32_t seed_ = 0;
+};
+
+// Seconds since the last multiple of period.
+double SinceLast(double t, double period)
+{
+    return t - std::floor(t / period) * period;
+}
+
+// A sine whose pitch falls from 120 to 45 Hz, the phase integrated so the
+// sweep has no clicks.
+float Kick(double sinceBeat)
+{
+    constexpr double Sweep = 30.0;  // how fast the pitch falls, per second
+    const double phase = 2.0 * std::numbers::pi *
+                         (45.0 * sinceBeat + (120.0 - 45.0) * (1.0 - std::exp(-Sweep * sinceBeat)) / Sweep);
+    return static_cast<float>(std::sin(phase) * std::exp(-8.0 * sinceBeat));
+}
+
+float Bass(double t, double sinceBeat, int bar)
+{
+    constexpr double Notes[] = {110.0, 87.31, 130.81, 98.0};  // A2, F2, C3, G2
+    const double f = Notes[bar % 4];
+    const double wave = std::sin(2.0 * std::numbers::pi * f * t) + 0.3 * std::sin(6.0 * std::numbers::pi * f * t);
+    return static_cast<float>(wave * std::exp(-3.0 * sinceBeat));
+}
+
+bool WriteBytes(const std::filesystem::path& path, const void* data, size_t size)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+    return static_cast<bool>(out);
+}
+
+bool WriteMusic(const std::filesystem::path& path, const std::vector<float>& samples)
+{
+    SF_INFO info{};
+    info.samplerate = TStarterProject::SampleRate;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (!file) {
+        return false;
+    }
+    const auto written = sf_write_float(file, samples.data(), static_cast<sf_count_t>(samples.size()));
+    return sf_close(file) == 0 && written == static_cast<sf_count_t>(samples.size());
+}
+
+bool WritePicture(const std::filesystem::path& path, const std::vector<uint8_t>& rgba)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = TStarterProject::PictureSide;
+    image.height = TStarterProject::PictureSide;
+    image.format = PNG_FORMAT_RGBA;
+    return png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr) != 0;
+}
+
+bool FolderIsNewOrEmpty(const std::filesystem::path& folder, std::string& error)
+{
+    std::error_code code;
+    if (!std::filesystem::exists(folder, code)) {
+        return true;
+    }
+    if (!std::filesystem::is_directory(folder, code)) {
+        error = folder.string() + " exists and is not a folder";
+        return false;
+    }
+    if (!std::filesystem::is_empty(folder, code)) {
+        error = folder.string() + " is not empty: --new writes into a new or empty folder only";
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
+std::vector<float> TStarterProject::Music()
+{
+    const double beat = 60.0 / Bpm;
+    const auto count = static_cast<size_t>(Rows / RowsPerBeat * beat * SampleRate);
+    std::vector<float> samples(count);
+    TNoise noise;
+    for (size_t i = 0; i < count; ++i) {
+        const double t = static_cast<double>(i) / SampleRate;
+        const double sinceBeat = SinceLast(t, beat);
+        const double sinceOffBeat = SinceLast(t + beat / 2.0, beat);
+        const int bar = static_cast<int>(t / (beat * 4.0));
+        const float hat = noise.Next() * static_cast<float>(std::exp(-40.0 * sinceOffBeat));
+        samples[i] = 0.5f * Kick(sinceBeat) + 0.15f * hat + 0.25f * Bass(t, sinceBeat, bar);
+    }
+    return samples;
+}
+
+std::vector<std::byte> TStarterProject::Demotrack()
+{
+    std::vector<std::byte> bytes;
+    for (const int32_t word : {Tracks, Rows}) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            bytes.push_back(static_cast<std::byte>((static_cast<uint32_t>(word) >> shift) & 0xFF));
+        }
+    }
+    for (int track = 0; track < Tracks; ++track) {
+        for (int row = 0; row < Rows; ++row) {
+            const bool on = track == 0 || (track == 1 && row % RowsPerBeat == 0) ||
+                            (track == 2 && row % RowsPerBar == 0);
+            bytes.push_back(on ? std::byte{1} : std::byte{0});
+        }
+    }
+    return bytes;
+}
+
+std::vector<uint8_t> TStarterProject::Picture()
+{
+    std::vector<uint8_t> rgba(static_cast<size_t>(PictureSide) * PictureSide * 4);
+    const double centre = (PictureSide - 1) / 2.0;
+    for (int y = 0; y < PictureSide; ++y) {
+        for (int x = 0; x < PictureSide; ++x) {
+            const double r = std::hypot(x - centre, y - centre) / centre;  // 0 at the centre, 1 at the edge
+            const double ring = std::exp(-std::pow((r - 0.7) / 0.12, 2.0));
+            const double glow = std::max(0.0, 1.0 - r) * 0.35;
+            const double a = std::min(1.0, ring + glow);
+            uint8_t* p = rgba.data() + (static_cast<size_t>(y) * PictureSide + x) * 4;
+            // Colours fade with the alpha, so the picture also adds up
+            // cleanly where it is drawn additively (particle sprites).
+            p[0] = static_cast<uint8_t>(std::nearbyint(255.0 * a * std::min(1.0, 0.6 + 0.4 * ring)));
+            p[1] = static_cast<uint8_t>(std::nearbyint(255.0 * a * (0.3 + 0.5 * ring * (1.0 - y / double(PictureSide)))));
+            p[2] = static_cast<uint8_t>(std::nearbyint(255.0 * a * (0.4 + 0.6 * y / double(PictureSide))));
+            p[3] = static_cast<uint8_t>(std::nearbyint(255.0 * a));
+        }
+    }
+    return rgba;
+}
+
+bool TStarterProject::Write(const std::string& folder, std::string& error)
+{
+    const std::filesystem::path dir(folder);
+    if (!FolderIsNewOrEmpty(dir, error)) {
+        return false;
+    }
+    std::error_code code;
+    std::filesystem::create_directories(dir, code);
+    if (code) {
+        error = "cannot make " + folder + ": " + code.message();
+        return false;
+    }
+    const std::string script = Script();
+    const std::string readme = Readme(folder);
+    const std::vector<std::byte> demotrack = Demotrack();
+    const bool written = WriteBytes(dir / ScriptFile, script.data(), script.size()) &&
+                         WriteBytes(dir / ReadmeFile, readme.data(), readme.size()) &&
+                         WriteBytes(dir / DemotrackFile, demotrack.data(), demotrack.size()) &&
+                         WriteMusic(dir / MusicFile, Music()) && WritePicture(dir / PictureFile, Picture());
+    if (!written) {
+        error = "cannot write the files into " + folder;
+    }
+    return written;
+}

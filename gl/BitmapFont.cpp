@@ -1,0 +1,188 @@
+#include "gl/BitmapFont.h"
+
+#include "gl/Overlay2D.h"
+#include "platform/Window.h"
+
+#include <GL/gl.h>
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+constexpr int GlyphCount = 200;
+
+uint32_t g_fontBase = 0;
+TColor4 g_textColour{};
+float g_textX = 0.0f;
+float g_textY = 0.0f;
+
+// Character codes are the Windows western code page: 128 to 159 hold the
+// typographic extras, 160 up match Latin-1.
+constexpr uint16_t Cp1252High[32] = {
+    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
+    0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178,
+};
+
+uint32_t CodePoint(int code)
+{
+    if (code >= 128 && code < 160) {
+        return Cp1252High[code - 128];
+    }
+    return static_cast<uint32_t>(code);
+}
+
+std::string MatchFontFile(const std::string& face, bool bold, std::string* family)
+{
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(face.c_str()));
+    if (!pattern) {
+        return {};
+    }
+    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!match) {
+        return {};
+    }
+    std::string file;
+    FcChar8* text = nullptr;
+    if (FcPatternGetString(match, FC_FILE, 0, &text) == FcResultMatch) {
+        file = reinterpret_cast<const char*>(text);
+    }
+    if (family && FcPatternGetString(match, FC_FAMILY, 0, &text) == FcResultMatch) {
+        *family = reinterpret_cast<const char*>(text);
+    }
+    FcPatternDestroy(match);
+    return file;
+}
+
+// A glyph that only moves the raster position. An empty bitmap would do, but
+// Mesa reports GL_OUT_OF_MEMORY when one is compiled into a list; one clear
+// bit draws nothing either.
+void CompileBlankGlyph(float advance)
+{
+    static const GLubyte clear = 0;
+    glBitmap(1, 1, 0.0f, 0.0f, advance, 0.0f, &clear);
+}
+
+// One glyph as a glBitmap in the current list: rows bottom to top, one bit a
+// pixel, as GL's bitmap expects.
+void CompileGlyph(FT_Face face, int code)
+{
+    const FT_UInt index = FT_Get_Char_Index(face, CodePoint(code));
+    if (code < 32 || index == 0 || FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0 ||
+        face->glyph->bitmap.pixel_mode != FT_PIXEL_MODE_MONO) {
+        CompileBlankGlyph(code < 32 ? 0.0f : static_cast<float>(face->size->metrics.x_ppem) / 3.0f);
+        return;
+    }
+    const FT_Bitmap& bitmap = face->glyph->bitmap;
+    if (bitmap.width == 0 || bitmap.rows == 0) {
+        CompileBlankGlyph(static_cast<float>(face->glyph->advance.x) / 64.0f);  // the space
+        return;
+    }
+    const int rowBytes = static_cast<int>((bitmap.width + 7) / 8);
+    std::vector<GLubyte> bits(static_cast<size_t>(rowBytes) * bitmap.rows, 0);
+    for (unsigned row = 0; row < bitmap.rows; ++row) {
+        const unsigned char* source = bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch;
+        std::copy(source, source + rowBytes, bits.begin() + static_cast<ptrdiff_t>((bitmap.rows - 1 - row) * rowBytes));
+    }
+    const float xorig = static_cast<float>(-face->glyph->bitmap_left);
+    const float yorig = static_cast<float>(static_cast<int>(bitmap.rows) - face->glyph->bitmap_top);
+    const float advance = static_cast<float>(face->glyph->advance.x) / 64.0f;
+    glBitmap(static_cast<GLsizei>(bitmap.width), static_cast<GLsizei>(bitmap.rows), xorig, yorig, advance, 0.0f,
+             bits.data());
+}
+
+struct FreeTypeLibrary {
+    FT_Library library = nullptr;
+    FreeTypeLibrary() { FT_Init_FreeType(&library); }
+    ~FreeTypeLibrary() { FT_Done_FreeType(library); }
+};
+}  // namespace
+
+std::string FontFileFor(const std::string& face, bool bold)
+{
+    std::string family;
+    std::string file = MatchFontFile(face, bold, &family);
+    if (file.empty() || family != face) {
+        const std::string fallback = MatchFontFile("DejaVu Sans", true, nullptr);
+        if (!fallback.empty()) {
+            file = fallback;
+        }
+    }
+    return file;
+}
+
+uint32_t CreateBitmapFont(const std::string& face, int height, bool bold)
+{
+    const std::string file = FontFileFor(face, bold);
+    const FreeTypeLibrary freetype;
+    FT_Face ftFace = nullptr;
+    if (file.empty() || !freetype.library || FT_New_Face(freetype.library, file.c_str(), 0, &ftFace) != 0) {
+        g_fontBase = 0;
+        return 0;
+    }
+    // A font height names the whole cell, ascent plus descent, not the em.
+    const int cell = ftFace->ascender - ftFace->descender;
+    const double em = cell > 0 ? static_cast<double>(height) * ftFace->units_per_EM / cell : height;
+    FT_Set_Pixel_Sizes(ftFace, 0, static_cast<FT_UInt>(std::max(1.0, std::nearbyint(em))));
+    const GLuint base = glGenLists(GlyphCount);
+    GLint alignment = 4;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (int code = 0; code < GlyphCount; ++code) {
+        glNewList(base + static_cast<GLuint>(code), GL_COMPILE);
+        CompileGlyph(ftFace, code);
+        glEndList();
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+    FT_Done_Face(ftFace);
+    g_fontBase = base;
+    return base;
+}
+
+void DrawText(const std::string& text, float x, float y, const TColor4& colour)
+{
+    g_textColour = colour;
+    g_textX = x;
+    g_textY = y;
+    glDisable(GL_DEPTH_TEST);
+    glPushAttrib(GL_LIGHTING_BIT);
+    glColor4f(colour.r, colour.g, colour.b, colour.a);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    BeginOrtho();
+    glLoadIdentity();
+    glRasterPos2f(x, static_cast<float>(CurrentWindow.height) - y);
+    glPushAttrib(GL_LIST_BIT);
+    if (g_fontBase != 0) {
+        glListBase(g_fontBase);
+        // Codes 200 to 255 have no list: skip them rather than call stray lists.
+        GLubyte codes[256];
+        GLsizei count = 0;
+        for (const char c : text) {
+            const auto code = static_cast<GLubyte>(c);
+            if (code < GlyphCount) {
+                codes[count++] = code;
+            }
+            if (count == 256) {
+                glCallLists(count, GL_UNSIGNED_BYTE, codes);
+                count = 0;
+            }
+        }
+        glCallLists(count, GL_UNSIGNED_BYTE, codes);
+    }
+    glPopAttrib();
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_LIGHTING);
+    glPopAttrib();
+    EndOrtho();
+    glEnable(GL_DEPTH_TEST);
+}
