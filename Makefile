@@ -12,7 +12,7 @@ FUZZ_BUILD ?= build-fuzz
 DEBUG_BUILD ?= build-debug
 SOAK_MINUTES ?= 10
 
-.PHONY: all build test check demo bench fuzz soak sanitize-test clean bootstrap
+.PHONY: all build test check demo bench fuzz soak sanitize-test clean bootstrap format format-check
 
 all: build
 
@@ -25,14 +25,9 @@ $(BUILD)/CMakeCache.txt: | bootstrap
 build: bootstrap $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
-# The unit tests; in CI also the sanitizer build and a short run of every
-# fuzz target, with a fixed seed and count so that it repeats anywhere.
+# The unit tests: what a newcomer runs. .ci/run runs them and the longer
+# checks (formatting, the sanitizer build, the fuzz counts) one by one.
 test: check
-ifneq ($(CI),)
-	$(MAKE) sanitize-test
-	@tools/play-demo $(BUILD) --prepare-only  # the production's files seed the fuzzers
-	$(MAKE) fuzz FUZZ_SECONDS=300 FUZZ_RUNS=30000 FUZZ_SEED=1  # the count ends each run, the time only guards
-endif
 
 check: build
 	cd $(BUILD) && ctest -j $(JOBS) --output-on-failure --timeout 300
@@ -71,6 +66,14 @@ bench: bootstrap
 	tools/play-demo $(BUILD) --prepare-only
 	QV_BENCH_DATA=$(BUILD)/production/data $(BUILD)/bench/qv_bench
 	tools/bench-production $(BUILD)
+
+# Every C++ source in the house style (.clang-format), or a check that it is.
+FORMAT_SOURCES = $(shell git ls-files '*.h' '*.cpp')
+format: bootstrap
+	clang-format -i $(FORMAT_SOURCES)
+
+format-check: bootstrap
+	clang-format --dry-run --Werror $(FORMAT_SOURCES)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(DEBUG_BUILD)

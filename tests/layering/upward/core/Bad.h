@@ -1,0 +1,3 @@
+#pragma once
+// The fault the build must refuse: a lower layer reaching up.
+#include "demo/High.h"
