@@ -36,19 +36,19 @@ TRandomSequence TRandomSequence::From(uint64_t n)
 
 // The seed after a number of steps from 0, by composing the affine step with
 // itself in log(steps) squarings (all modulo 2^32, which unsigned wrap gives).
+// From seed 0 only the composed increment matters: the composed multiplier
+// would multiply 0.
 uint32_t TRandomSequence::SeedAfter(uint64_t steps)
 {
-    uint32_t multiplier = 1u;
     uint32_t increment = 0u;
     uint32_t stepMultiplier = kMultiplier;
     uint32_t stepIncrement = 1u;
     for (; steps != 0; steps >>= 1) {
         if ((steps & 1u) != 0) {
-            multiplier *= stepMultiplier;
             increment = increment * stepMultiplier + stepIncrement;
         }
         stepIncrement = (stepMultiplier + 1u) * stepIncrement;
         stepMultiplier *= stepMultiplier;
     }
-    return increment;  // multiplier * 0 + increment
+    return increment;
 }
