@@ -1,6 +1,7 @@
 #include "gl/BitmapFont.h"
 
 #include "gl/Overlay2D.h"
+#include "platform/ProgramFolder.h"
 #include "platform/Window.h"
 
 #include <GL/gl.h>
@@ -10,11 +11,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
 namespace {
 constexpr int GlyphCount = 200;
+// The face the engine falls back on: shipped beside the program in a
+// release, installed by Debian's fonts-dejavu-core elsewhere.
+constexpr const char* ShippedFontName = "fonts/DejaVuSans-Bold.ttf";
+constexpr const char* SystemDejaVuFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
 uint32_t g_fontBase = 0;
 TColor4 g_textColour{};
@@ -100,11 +107,44 @@ void CompileGlyph(FT_Face face, int code)
              bits.data());
 }
 
+// Once a run: text is drawn by the timer overlay and the editor, so a
+// missing font takes something from the picture that should not go unsaid.
+void SayNoFontOnce(const std::string& file)
+{
+    static bool said = false;
+    if (said) {
+        return;
+    }
+    said = true;
+    if (file.empty()) {
+        std::fprintf(stderr,
+                     "quorvane: no font found for text (fontconfig knows none, and neither %s%s nor %s is there): "
+                     "text is not drawn\n",
+                     ProgramFolder().c_str(), ShippedFontName, SystemDejaVuFile);
+    } else {
+        std::fprintf(stderr, "quorvane: the font %s cannot be read: text is not drawn\n", file.c_str());
+    }
+}
+
 struct FreeTypeLibrary {
     FT_Library library = nullptr;
     FreeTypeLibrary() { FT_Init_FreeType(&library); }
     ~FreeTypeLibrary() { FT_Done_FreeType(library); }
 };
+}  // namespace
+
+namespace {
+std::string ShippedFontFile()
+{
+    const std::string candidates[] = {ProgramFolder() + ShippedFontName, std::string(SystemDejaVuFile)};
+    for (const std::string& candidate : candidates) {
+        std::error_code error;
+        if (std::filesystem::is_regular_file(candidate, error)) {
+            return candidate;
+        }
+    }
+    return {};
+}
 }  // namespace
 
 std::string FontFileFor(const std::string& face, bool bold)
@@ -117,6 +157,11 @@ std::string FontFileFor(const std::string& face, bool bold)
             file = fallback;
         }
     }
+    // Without a fontconfig configuration (a bare system, FONTCONFIG_FILE
+    // naming nothing) fontconfig finds no file at all.
+    if (file.empty()) {
+        file = ShippedFontFile();
+    }
     return file;
 }
 
@@ -126,6 +171,7 @@ uint32_t CreateBitmapFont(const std::string& face, int height, bool bold)
     const FreeTypeLibrary freetype;
     FT_Face ftFace = nullptr;
     if (file.empty() || !freetype.library || FT_New_Face(freetype.library, file.c_str(), 0, &ftFace) != 0) {
+        SayNoFontOnce(file);
         g_fontBase = 0;
         return 0;
     }

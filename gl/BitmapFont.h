@@ -9,11 +9,13 @@
 #include <string>
 
 // Builds the 200 lists from the face (bold when asked), `height` pixels high;
-// DejaVu Sans Bold stands in for a face the machine lacks. Returns the list
-// base (0 when no font could be found; text then draws nothing).
+// DejaVu Sans Bold stands in for a face the machine lacks: through
+// fontconfig, else from fonts/DejaVuSans-Bold.ttf beside the program or
+// Debian's copy. Returns the list base (0 when no font could be found; text
+// then draws nothing, and standard error says so once).
 uint32_t CreateBitmapFont(const std::string& face, int height, bool bold);
 
-// The file fontconfig chose for the face, for tests and diagnostics.
+// The file chosen for the face, for tests and diagnostics.
 [[nodiscard]] std::string FontFileFor(const std::string& face, bool bold);
 
 // Draws the text in the colour with its left end at x and its baseline y

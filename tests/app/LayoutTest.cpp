@@ -110,25 +110,6 @@ private:
     bool ready_ = false;
 };
 
-// Sets an environment variable for the object's life.
-class TScopedEnv {
-public:
-    TScopedEnv(const char* name, const std::string& value) : name_(name)
-    {
-        if (const char* old = std::getenv(name)) {
-            old_ = old;
-        }
-        setenv(name, value.c_str(), 1);
-    }
-    ~TScopedEnv() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
-    TScopedEnv(const TScopedEnv&) = delete;
-    TScopedEnv& operator=(const TScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
 TEST(Layout, FullScreenWithoutItsModeTakesTheDisplaysAndSaysSo)
 {
     TFixedModeDisplay display;

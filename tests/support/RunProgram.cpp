@@ -123,3 +123,16 @@ std::string ProbeStreams(const std::string& path)
     ::pclose(pipe);
     return text;
 }
+
+TScopedEnv::TScopedEnv(const char* name, const std::string& value) : name_(name)
+{
+    if (const char* old = std::getenv(name)) {
+        old_ = old;
+    }
+    setenv(name, value.c_str(), 1);
+}
+
+TScopedEnv::~TScopedEnv()
+{
+    old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_);
+}

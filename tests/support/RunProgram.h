@@ -1,6 +1,7 @@
 #pragma once
 // Runs the real quorvane program in a directory and collects what it said.
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,20 @@ struct TProgramResult {
 void WriteTextFile(const std::string& path, const std::string& text);
 // A demotrack of `tracks` tracks of `rows` zero rows.
 void WriteZeroDemotrack(const std::string& path, int tracks, int rows);
+
+// Sets an environment variable for the object's life (the program run in
+// the meantime inherits it).
+class TScopedEnv {
+public:
+    TScopedEnv(const char* name, const std::string& value);
+    ~TScopedEnv();
+    TScopedEnv(const TScopedEnv&) = delete;
+    TScopedEnv& operator=(const TScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
 
 // A run still going after timeoutSeconds is killed (exit status 137).
 [[nodiscard]] TProgramResult RunQuorvane(const std::vector<std::string>& args, const std::string& workDir,
