@@ -4,7 +4,9 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
@@ -99,6 +101,31 @@ bool FolderIsNewOrEmpty(const std::filesystem::path& folder, std::string& error)
     }
     return true;
 }
+
+// A new, empty folder next to dir (same file system, so renaming it into
+// place is one step), named after it.
+std::filesystem::path StagingFolder(const std::filesystem::path& dir, std::error_code& code)
+{
+    const std::filesystem::path parent = dir.has_parent_path() ? dir.parent_path() : std::filesystem::path(".");
+    const std::string stem = "." + dir.filename().string() + ".new-";
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        const std::filesystem::path candidate = parent / (stem + std::to_string(attempt));
+        if (std::filesystem::create_directory(candidate, code)) {
+            return candidate;
+        }
+        if (code) {
+            return {};
+        }
+    }
+    code = std::make_error_code(std::errc::file_exists);
+    return {};
+}
+
+// errno as text after a failed write, or a plain word when it says nothing.
+std::string WriteFailure()
+{
+    return errno != 0 ? std::strerror(errno) : "the write failed";
+}
 }  // namespace
 
 std::vector<float> TStarterProject::Music()
@@ -158,27 +185,55 @@ std::vector<uint8_t> TStarterProject::Picture()
     return rgba;
 }
 
+namespace {
+bool WriteFiles(const std::filesystem::path& dir, const std::string& folder, std::string& error)
+{
+    using P = TStarterProject;
+    const std::string script = P::Script();
+    const std::string readme = P::Readme(folder);
+    const std::vector<std::byte> demotrack = P::Demotrack();
+    errno = 0;
+    const bool written = WriteBytes(dir / P::ScriptFile, script.data(), script.size()) &&
+                         WriteBytes(dir / P::ReadmeFile, readme.data(), readme.size()) &&
+                         WriteBytes(dir / P::DemotrackFile, demotrack.data(), demotrack.size()) &&
+                         WriteMusic(dir / P::MusicFile, P::Music()) && WritePicture(dir / P::PictureFile, P::Picture());
+    if (!written) {
+        error = "cannot write the files into " + folder + ": " + WriteFailure();
+    }
+    return written;
+}
+}  // namespace
+
 bool TStarterProject::Write(const std::string& folder, std::string& error)
 {
+    if (folder.empty()) {
+        error = "--new wants the name of the folder to make, not an empty one";
+        return false;
+    }
     const std::filesystem::path dir(folder);
     if (!FolderIsNewOrEmpty(dir, error)) {
         return false;
     }
+    // Everything goes into a fresh folder beside the target first and is
+    // renamed into place when complete: a full disk or a cut-off run leaves
+    // nothing half-written that a second try would refuse as "not empty".
     std::error_code code;
-    std::filesystem::create_directories(dir, code);
+    const std::filesystem::path parent = dir.has_parent_path() ? dir.parent_path() : std::filesystem::path(".");
+    std::filesystem::create_directories(parent, code);
+    const std::filesystem::path staging = StagingFolder(dir, code);
     if (code) {
         error = "cannot make " + folder + ": " + code.message();
         return false;
     }
-    const std::string script = Script();
-    const std::string readme = Readme(folder);
-    const std::vector<std::byte> demotrack = Demotrack();
-    const bool written = WriteBytes(dir / ScriptFile, script.data(), script.size()) &&
-                         WriteBytes(dir / ReadmeFile, readme.data(), readme.size()) &&
-                         WriteBytes(dir / DemotrackFile, demotrack.data(), demotrack.size()) &&
-                         WriteMusic(dir / MusicFile, Music()) && WritePicture(dir / PictureFile, Picture());
-    if (!written) {
-        error = "cannot write the files into " + folder;
+    if (!WriteFiles(staging, folder, error)) {
+        std::filesystem::remove_all(staging, code);
+        return false;
     }
-    return written;
+    std::filesystem::rename(staging, dir, code);
+    if (code) {
+        error = "cannot make " + folder + ": " + code.message();
+        std::filesystem::remove_all(staging, code);
+        return false;
+    }
+    return true;
 }

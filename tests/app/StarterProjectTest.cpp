@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+#include <iterator>
+#include <sys/resource.h>
 
 namespace {
 TEST(StarterProject, NewWritesADemoThatPlaysToItsEndWithoutAWord)
@@ -48,5 +51,55 @@ TEST(StarterProject, MusicAndDemotrackAreEquallyLong)
     const double demoSeconds = TStarterProject::Rows / 4.0 * 60.0 / TStarterProject::Bpm;
     EXPECT_DOUBLE_EQ(musicSeconds, demoSeconds);
     EXPECT_EQ(TStarterProject::Demotrack().size(), 8u + 8u * TStarterProject::Rows);
+}
+}  // namespace
+
+namespace {
+// Files may grow to `bytes` while the object lives; a write past that fails
+// (EFBIG) instead of raising SIGXFSZ, as on a disk that has filled up.
+class TFileSizeLimit {
+public:
+    explicit TFileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, saved_.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~TFileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+    TFileSizeLimit(const TFileSizeLimit&) = delete;
+    TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*previous_)(int) = nullptr;
+};
+
+TEST(StarterProject, AWriteThatFailsLeavesNothingAndASecondTryWorks)
+{
+    const std::string parent = MakeTempDir("starter-disk-full");
+    const std::string folder = parent + "/first";
+    std::string error;
+    {
+        const TFileSizeLimit diskFull(64 * 1024);  // the music is larger
+        EXPECT_FALSE(TStarterProject::Write(folder, error));
+    }
+    EXPECT_EQ(error.rfind("cannot write the files into " + folder + ": ", 0), 0u) << error;
+    EXPECT_TRUE(std::filesystem::is_empty(parent)) << "a half-written project or its staging folder was left";
+    error.clear();
+    EXPECT_TRUE(TStarterProject::Write(folder, error)) << error;
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder + "/music.wav"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(parent), {}), 1);
+}
+
+TEST(StarterProject, AnEmptyFolderNameIsRefused)
+{
+    std::string error;
+    EXPECT_FALSE(TStarterProject::Write("", error));
+    EXPECT_EQ(error, "--new wants the name of the folder to make, not an empty one");
 }
 }  // namespace
