@@ -1,5 +1,7 @@
 #include "capture/TBenchmarkLog.h"
 
+#include "core/TextEncoding.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -27,10 +29,12 @@ TStats StatsOf(std::vector<double> values)
     return stats;
 }
 
+// Script text for the SVG: UTF-8 (read as the script's code page when it is
+// not UTF-8 already), with XML's special characters escaped.
 std::string Escaped(const std::string& text)
 {
     std::string out;
-    for (const char c : text) {
+    for (const char c : ToUtf8(text)) {
         switch (c) {
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;

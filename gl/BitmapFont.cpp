@@ -1,5 +1,6 @@
 #include "gl/BitmapFont.h"
 
+#include "core/TextEncoding.h"
 #include "gl/Overlay2D.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Window.h"
@@ -28,19 +29,10 @@ TColor4 g_textColour{};
 float g_textX = 0.0f;
 float g_textY = 0.0f;
 
-// Character codes are the Windows western code page: 128 to 159 hold the
-// typographic extras, 160 up match Latin-1.
-constexpr uint16_t Cp1252High[32] = {
-    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
-    0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178,
-};
-
+// Character codes are the script's code page (cp1252).
 uint32_t CodePoint(int code)
 {
-    if (code >= 128 && code < 160) {
-        return Cp1252High[code - 128];
-    }
-    return static_cast<uint32_t>(code);
+    return Cp1252CodePoint(static_cast<unsigned char>(code));
 }
 
 std::string MatchFontFile(const std::string& face, bool bold, std::string* family)

@@ -92,6 +92,13 @@ TEST(BenchmarkLog, PlotDrawsTheFramesTheLimitsAndALabelledBandPerEntry)
     EXPECT_EQ(std::count(points.begin(), points.end(), ','), 4);
 }
 
+TEST(BenchmarkLog, PlotLabelsInTheScriptsCodePageComeOutAsUtf8)
+{
+    // "café / Ørsted" as a script saved in Latin-1 writes it.
+    const std::string svg = TwoEntryRun().Plot({"caf\xE9 / \xD8rsted", "sea"});
+    EXPECT_NE(svg.find(">caf\xC3\xA9 / \xC3\x98rsted</text>"), std::string::npos);
+}
+
 TEST(BenchmarkLog, EmptyRunStillGivesAPicture)
 {
     const std::string svg = TBenchmarkLog().Plot({});
