@@ -1,5 +1,6 @@
 #include "demo/TSDemo.h"
 
+#include "demo/EntrySync.h"
 #include "demo/ScriptError.h"
 #include "demo/SharedValues.h"
 #include "core/Errors.h"
@@ -142,80 +143,10 @@ void TSDemo::RunEntry(TScriptBar& bar, int32_t row)
         }
         return;
     }
-    const float entryStart = Tracker->TimeOfRow(bar.start);
-    for (int j = 0; j < TriggerCount; ++j) {
-        TTriggerChannel& trigger = effect->Triggers[static_cast<size_t>(j)];
-        const bool eventNow = Tracker->ByteAt(j, row) != 0;
-        if (eventNow && !trigger.on) {
-            trigger.on = true;
-            trigger.taken = false;
-        } else if (!eventNow && trigger.on) {
-            trigger.on = false;
-            trigger.taken = false;
-        }
-    }
-    CountEdges(bar, row);
-    for (int j = 0; j < TriggerCount; ++j) {
-        TTriggerChannel& trigger = effect->Triggers[static_cast<size_t>(j)];
-        const auto k = static_cast<size_t>(j);
-        trigger.edges = bar.edgeTally.count[k];
-        trigger.lastEdgeSeconds =
-            trigger.edges > 0 ? Tracker->TimeOfRow(bar.edgeTally.lastRow[k]) - entryStart : 0.0f;
-    }
-    effect->SecondsShownBefore = SecondsShownBefore(bar);
-    // Held inputs hold the peaks of the entry so far, whether or not a frame
-    // fell on them: a run started inside the entry, or one whose frames
-    // straddle a peak, holds what any other run holds.
-    TInputArray peaks{};
-    TInputArray values{};
-    for (int k = 0; k < InputCount; ++k) {
-        const InputSlot& slot = bar.inputs[static_cast<size_t>(k)];
-        if (slot.active) {
-            peaks[static_cast<size_t>(k)] = bar.peakTallies[static_cast<size_t>(k)].PeakTo(
-                *Tracker, slot.track, slot.value, entryStart, DemoTime, slot.lookahead, slot.width);
-            values[static_cast<size_t>(k)] =
-                Tracker->Envelope(slot.track, slot.value, DemoTime, slot.lookahead, slot.width);
-        }
-    }
-    effect->SetInputs(peaks);
-    effect->SetInputs(values);
-    effect->Render(values);
-}
-
-void TSDemo::CountEdges(TScriptBar& bar, int32_t row) const
-{
-    TScriptBar::TEdgeTally& tally = bar.edgeTally;
-    if (tally.start != bar.start || tally.demotrack != Tracker->Revision() || row < tally.row) {
-        tally = {};
-        tally.start = bar.start;
-        tally.row = int64_t{bar.start} - 1;
-        tally.demotrack = Tracker->Revision();
-    }
-    if (row <= tally.row) {
-        return;
-    }
-    for (int j = 0; j < TriggerCount; ++j) {
-        const auto k = static_cast<size_t>(j);
-        const auto first = static_cast<int32_t>(tally.row + 1);  // at least the entry's first row
-        const TDemoTracker::TEdges more = Tracker->RisingEdges(j, first, row, tally.on[k]);
-        tally.count[k] += more.count;
-        if (more.count > 0) {
-            tally.lastRow[k] = more.lastRow;
-        }
-        tally.on[k] = Tracker->ByteAt(j, row) != 0;
-    }
-    tally.row = row;
-}
-
-float TSDemo::SecondsShownBefore(const TScriptBar& bar) const
-{
-    double seconds = 0.0;
-    for (const TScriptBar& other : Bars) {
-        if (&other == &bar || other.effect != bar.effect || other.start >= bar.start) {
-            continue;
-        }
-        const int64_t end = std::min(int64_t{other.start} + other.length, int64_t{bar.start});
-        seconds += Tracker->TimeOfRow(static_cast<int32_t>(end)) - Tracker->TimeOfRow(other.start);
-    }
-    return static_cast<float>(seconds);
+    FollowTriggers(effect->Triggers, bar, *Tracker, row);
+    effect->SecondsShownBefore = SecondsShownBefore(bar, Bars, *Tracker);
+    const TEntryInputs inputs = ReadInputs(bar, *Tracker, DemoTime);
+    effect->SetInputs(inputs.peaks);
+    effect->SetInputs(inputs.values);
+    effect->Render(inputs.values);
 }

@@ -59,9 +59,6 @@ private:
     TScriptReader& Reader();
     void LoadEffects();
     void RunEntry(TScriptBar& bar, int32_t row);
-    [[nodiscard]] float SecondsShownBefore(const TScriptBar& bar) const;
-    // Carries the entry's count of rising edges on to `row`.
-    void CountEdges(TScriptBar& bar, int32_t row) const;
 
     TDemoHost& host_;
     TScriptReader reader_;
