@@ -1,10 +1,14 @@
 #include "demo/ScriptError.h"
 #include "demo/TSDemo.h"
+#include "demo/TScriptReader.h"
 #include "core/Errors.h"
 #include "support/FakeHost.h"
 #include "support/MessageCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
+#include <string>
 
 namespace {
 struct DemoFixture : testing::Test {
@@ -217,5 +221,24 @@ TEST_F(ScriptCommands, DrawLoadingNeedsANumber)
     Run("INIT\nDRAWLOADING 1\n");
     EXPECT_EQ(host.loadingDraws, 1);
     EXPECT_THROW(Run("DRAWLOADING\n"), EConvertError);
+}
+
+// The fuzzer writes file names and effect words only after these keywords.
+TEST(ScriptKeywords, NameEveryCommandOnceAndWhichTakeNames)
+{
+    std::set<std::string> seen;
+    std::set<std::string> names;
+    std::set<std::string> effects;
+    for (const TScriptKeyword& word : TScriptReader::Keywords()) {
+        EXPECT_TRUE(seen.insert(word.keyword).second) << word.keyword;
+        if (word.arguments == TScriptArguments::Name) {
+            names.insert(word.keyword);
+        } else if (word.arguments == TScriptArguments::Effect) {
+            effects.insert(word.keyword);
+        }
+    }
+    EXPECT_EQ(seen.size(), 47u);
+    EXPECT_EQ(names, (std::set<std::string>{"A", "B", "C", "DATADIR", "LOADINGSCREEN", "LOADMUSIC", "TRACKER"}));
+    EXPECT_EQ(effects, std::set<std::string>{"LOAD"});
 }
 }  // namespace
