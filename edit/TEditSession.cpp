@@ -222,9 +222,9 @@ void TEditSession::Rebuild(bool quiet)
     demoFolder_ = CurrentFolder();
     const float bpm = demo_->Tracker ? demo_->Tracker->bpm : 0.0f;
     transport_.SetGrid(bpm);
-    transport_.SetRange(demo_->StartTime, demo_->ExpectedEnd());
+    transport_.SetRange(demo_->Settings.StartTime, demo_->ExpectedEnd());
     if (builds_ == 1) {
-        transport_.SeekTo(demo_->StartTime);
+        transport_.SeekTo(demo_->Settings.StartTime);
     }
     AdoptMusic(previous);
     firstFrame_ = true;
@@ -263,7 +263,7 @@ void TEditSession::ApplyMusicState()
     if (music_ == 0 || !demo_) {
         return;
     }
-    SetMusicRate(music_, static_cast<float>(demo_->Speed * transport_.Speed()));
+    SetMusicRate(music_, static_cast<float>(demo_->Settings.Speed * transport_.Speed()));
     SetMusicPosition(music_, static_cast<float>(transport_.Time()));
     PauseMusic(music_, transport_.Paused());
 }
@@ -346,7 +346,7 @@ bool TEditSession::ReloadDemotrack()
     tracker->reportError = demo_->Tracker->reportError;
     // Into the same object: panels that edit the live tracker keep it.
     *demo_->Tracker = std::move(*tracker);
-    transport_.SetRange(demo_->StartTime, demo_->ExpectedEnd());
+    transport_.SetRange(demo_->Settings.StartTime, demo_->ExpectedEnd());
     if (afterBuild) {
         afterBuild(*demo_);
     }
@@ -390,7 +390,7 @@ void TEditSession::AdvanceClock()
         return;
     }
     const double next = music_ != 0 ? static_cast<double>(MusicPosition(music_))
-                                    : transport_.Time() + real * transport_.Speed() * demo_->Speed;
+                                    : transport_.Time() + real * transport_.Speed() * demo_->Settings.Speed;
     switch (transport_.MoveTo(next)) {
     case TTransportMove::Wrapped: seekPending_ = true; break;
     case TTransportMove::Ended: ApplyMusicState(); break;
@@ -406,7 +406,7 @@ void TEditSession::DrawDemoFrame()
         return;
     }
     const float delta = firstFrame_ ? FirstFrameSeconds : transport_.Paused() ? 0.0f : frameSeconds_;
-    host_.SetFrameClock(transport_.Time(), demo_->StartTime, demo_->Speed, delta);
+    host_.SetFrameClock(transport_.Time(), demo_->Settings.StartTime, demo_->Settings.Speed, delta);
     try {
         demo_->Frame();
     } catch (const EDemoAbort&) {

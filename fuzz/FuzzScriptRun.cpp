@@ -13,6 +13,7 @@
 #include "demo/EffectCatalogue.h"
 #include "demo/SharedValues.h"
 #include "demo/TSDemo.h"
+#include "demo/TScriptReader.h"
 #include "gl/BitmapFont.h"
 #include "gl/Overlay2D.h"
 #include "gl/TimerOverlay.h"
@@ -23,6 +24,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -34,14 +36,6 @@ constexpr const char* EdgeValues[] = {
     "2147483647", "-2147483648", "99999999999", "1e38",     "-1e38",       "3.4e38",      "1e-38",
     "0.5",        "-0.0",      "NaN",         "nan",        "inf",         "1e39",        "",
     "120",        "50",        "1000",        "-100000",
-};
-
-constexpr const char* Keywords[] = {
-    "REGISTER", "UNREGISTER", "DEMO",   "GROUP",     "PARTY", "YEAR",        "VERSION",    "RESOLUTIONX",
-    "RESOLUTIONY", "COLORDEPTH", "FULLSCREEN", "STARTTIME", "SHOWTIMER", "SPEED", "LOADINGSCREEN", "ENDTIME",
-    "DRAWLOADING", "CLEARCOLOR", "DATADIR", "EXCLUSIVE", "TRACKER", "BPM", "INIT", "LOAD",
-    "X", "Y", "Z", "H", "W", "D", "VX", "VY", "VZ", "S", "SS", "A", "B", "C", "E", "F", "G",
-    "LOADMUSIC", "BAR", "MOUNT", "LENGTH", "EFFECT", "INPUT",
 };
 
 // Text arguments: file names the effects may ask for, and nonsense.
@@ -65,17 +59,17 @@ private:
 
 std::string ScriptLine(TChoices& choices)
 {
-    const std::string keyword = Keywords[choices.Pick(std::size(Keywords))];
-    std::string line = keyword;
-    if (keyword == "LOAD") {
+    const std::span<const TScriptKeyword> keywords = TScriptReader::Keywords();
+    const TScriptKeyword& word = keywords[choices.Pick(keywords.size())];
+    std::string line = word.keyword;
+    if (word.arguments == TScriptArguments::Effect) {
         const auto catalogue = EffectCatalogue();
         line += std::string(" ") + catalogue[choices.Pick(catalogue.size())].name;
         line += " " + std::to_string(choices.Pick(6));       // effect number
         line += " " + std::to_string(choices.Pick(6));       // a pixelize source
         return line;
     }
-    const bool text = keyword == "A" || keyword == "B" || keyword == "C" || keyword == "LOADINGSCREEN" ||
-                      keyword == "DATADIR" || keyword == "LOADMUSIC" || keyword == "TRACKER";
+    const bool text = word.arguments == TScriptArguments::Name;
     const size_t count = choices.Pick(6);
     for (size_t i = 0; i < count; ++i) {
         line += " ";

@@ -1,10 +1,14 @@
 #include "demo/ScriptError.h"
 #include "demo/TSDemo.h"
+#include "demo/TScriptReader.h"
 #include "core/Errors.h"
 #include "support/FakeHost.h"
 #include "support/MessageCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
+#include <string>
 
 namespace {
 struct DemoFixture : testing::Test {
@@ -34,19 +38,19 @@ TEST_F(ScriptCommands, SettingsTakeTheirUnits)
 {
     Run("DEMO My  Demo\nSPEED 50\nENDTIME 9050\nSTARTTIME 12.5\nCLEARCOLOR 255 0 0 255\n"
         "FULLSCREEN TRUE\nRESOLUTIONX 800\nEXCLUSIVE false\nSHOWTIMER true\n");
-    EXPECT_EQ(demo.DemoName, "My Demo");
-    EXPECT_FLOAT_EQ(demo.Speed, 0.5f);
-    EXPECT_FLOAT_EQ(demo.EndTime, 90.5f);
-    EXPECT_FLOAT_EQ(demo.StartTime, 12.5f);
-    EXPECT_FLOAT_EQ(demo.ClearColor.r, 1.0f);
-    EXPECT_FLOAT_EQ(demo.ClearColor.g, 0.0f);
-    EXPECT_FLOAT_EQ(demo.ClearColor.a, 1.0f);
-    EXPECT_TRUE(demo.FullScreen);
-    EXPECT_EQ(demo.ResolutionX, 800);
-    EXPECT_FALSE(demo.Exclusive);
-    EXPECT_TRUE(demo.ShowTimer);
+    EXPECT_EQ(demo.Settings.DemoName, "My Demo");
+    EXPECT_FLOAT_EQ(demo.Settings.Speed, 0.5f);
+    EXPECT_FLOAT_EQ(demo.Settings.EndTime, 90.5f);
+    EXPECT_FLOAT_EQ(demo.Settings.StartTime, 12.5f);
+    EXPECT_FLOAT_EQ(demo.Settings.ClearColor.r, 1.0f);
+    EXPECT_FLOAT_EQ(demo.Settings.ClearColor.g, 0.0f);
+    EXPECT_FLOAT_EQ(demo.Settings.ClearColor.a, 1.0f);
+    EXPECT_TRUE(demo.Settings.FullScreen);
+    EXPECT_EQ(demo.Settings.ResolutionX, 800);
+    EXPECT_FALSE(demo.Settings.Exclusive);
+    EXPECT_TRUE(demo.Settings.ShowTimer);
     Run("FULLSCREEN 1\n");
-    EXPECT_FALSE(demo.FullScreen);
+    EXPECT_FALSE(demo.Settings.FullScreen);
 }
 
 TEST_F(ScriptCommands, MountAndLengthCountPatternsBarsBeatsRows)
@@ -98,15 +102,15 @@ TEST_F(ScriptCommands, SameNameTwiceGivesIndependentEffects)
 TEST_F(ScriptCommands, MacrosRewriteLaterLinesAndUnregisterByValue)
 {
     Run("REGISTER $w 800\nRESOLUTIONX $w\nUNREGISTER 800\nREGISTER $w 1024\nRESOLUTIONY $w\n");
-    EXPECT_EQ(demo.ResolutionX, 800);
-    EXPECT_EQ(demo.ResolutionY, 1024);
+    EXPECT_EQ(demo.Settings.ResolutionX, 800);
+    EXPECT_EQ(demo.Settings.ResolutionY, 1024);
     EXPECT_EQ(demo.MacroNames.size(), 1u);
 }
 
 TEST_F(ScriptCommands, UnknownKeywordsAreIgnored)
 {
     Run("RESOLUTIONZ 5\nresolutionx 5\n\n// comment\n");
-    EXPECT_EQ(demo.ResolutionX, 640);
+    EXPECT_EQ(demo.Settings.ResolutionX, 640);
     EXPECT_TRUE(boxes.messages.empty());
 }
 
@@ -217,5 +221,24 @@ TEST_F(ScriptCommands, DrawLoadingNeedsANumber)
     Run("INIT\nDRAWLOADING 1\n");
     EXPECT_EQ(host.loadingDraws, 1);
     EXPECT_THROW(Run("DRAWLOADING\n"), EConvertError);
+}
+
+// The fuzzer writes file names and effect words only after these keywords.
+TEST(ScriptKeywords, NameEveryCommandOnceAndWhichTakeNames)
+{
+    std::set<std::string> seen;
+    std::set<std::string> names;
+    std::set<std::string> effects;
+    for (const TScriptKeyword& word : TScriptReader::Keywords()) {
+        EXPECT_TRUE(seen.insert(word.keyword).second) << word.keyword;
+        if (word.arguments == TScriptArguments::Name) {
+            names.insert(word.keyword);
+        } else if (word.arguments == TScriptArguments::Effect) {
+            effects.insert(word.keyword);
+        }
+    }
+    EXPECT_EQ(seen.size(), 47u);
+    EXPECT_EQ(names, (std::set<std::string>{"A", "B", "C", "DATADIR", "LOADINGSCREEN", "LOADMUSIC", "TRACKER"}));
+    EXPECT_EQ(effects, std::set<std::string>{"LOAD"});
 }
 }  // namespace

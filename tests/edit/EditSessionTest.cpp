@@ -368,7 +368,7 @@ TEST_P(EditReload, ScriptTakesOverAtTheCurrentTime)
     Save(dir_ + "/velmorak.qvn", Script("CLEARCOLOR 0 0 255 255\n" + scene), GetParam().byRename);
     ASSERT_TRUE(FramesUntil(session, [&] { return session.Builds() == builds + 1; })) << session.Error();
     EXPECT_NE(session.Demo(), before);
-    EXPECT_EQ(session.Demo()->ClearColor.b, 1.0f);
+    EXPECT_EQ(session.Demo()->Settings.ClearColor.b, 1.0f);
     EXPECT_EQ(session.Transport().Time(), 8.0);
     EXPECT_EQ(session.Error(), "");
 }
