@@ -23,8 +23,13 @@ std::pair<long long, long long> FileStamp(const std::string& path)
 }
 }  // namespace
 
-TEditHost::TEditHost() : TPlatformHost(TRunOptions{})
+TEditHost::TEditHost() : TPlatformHost(transportClock, entryProbe)
 {
+    entryProbe.report = [this](size_t barIndex, double seconds) {
+        if (entryTimed) {
+            entryTimed(barIndex, seconds);
+        }
+    };
 }
 
 void TEditHost::DrawLoading()
@@ -52,15 +57,16 @@ bool TEditHost::LoadMusic(const std::string& fileName)
     if (cached != musicCache_.end() && cached->second.modified == modified && cached->second.size == size &&
         cached->second.stream != 0) {
         (void)FileExists(fileName);  // still a file this demo reads: keep it watched
-        music_ = cached->second.stream;
+        transportClock.SetMusic(cached->second.stream);
         return true;
     }
     InitAudio();
-    music_ = OpenMusic(fileName);
-    if (music_ != 0) {
-        musicCache_[path] = TCachedMusic{music_, modified, size};
+    const TMusicStream music = OpenMusic(fileName);
+    transportClock.SetMusic(music);
+    if (music != 0) {
+        musicCache_[path] = TCachedMusic{music, modified, size};
     }
-    return music_ != 0;
+    return music != 0;
 }
 
 void TEditHost::StartUp(bool /*music*/, float startTime, float speed, float expectedEnd)
@@ -108,13 +114,6 @@ void TEditHost::RestoreStartState()
     glMatrixMode(static_cast<GLenum>(startMatrixMode_));
 }
 
-void TEditHost::UpdateSpectrum()
-{
-    // The spectrum at the drawn time, as an offline run takes it: a frame
-    // after a seek shows what a capture from there shows.
-    GetSpectrumAt(music_, demoTime_);
-}
-
 void TEditHost::Present()
 {
     if (beforePresent) {
@@ -125,7 +124,7 @@ void TEditHost::Present()
 
 void TEditHost::BeginBuild()
 {
-    music_ = 0;
+    transportClock.SetMusic(0);
     if (!Initialised()) {
         return;
     }
@@ -143,28 +142,4 @@ void TEditHost::BeginBuild()
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     SetDefaultMaterial();
     RestoreInitialGLState();
-}
-
-void TEditHost::SetFrameClock(double demoSeconds, float startTime, float speed, float frameDelta)
-{
-    demoTime_ = static_cast<float>(demoSeconds);
-    // As an offline run's first frame: the demo adds the start time back.
-    elapsed_ = static_cast<float>(speed != 0.0f ? (demoSeconds - startTime) / speed : 0.0);
-    delta_ = frameDelta;
-}
-
-void TEditHost::PollKeyboard()
-{
-    TPlatformHost::PollKeyboard();
-    entryMark_ = std::chrono::steady_clock::now();
-}
-
-void TEditHost::EntryRan(size_t barIndex)
-{
-    TPlatformHost::EntryRan(barIndex);
-    const auto now = std::chrono::steady_clock::now();
-    if (entryTimed) {
-        entryTimed(barIndex, std::chrono::duration<double>(now - entryMark_).count());
-    }
-    entryMark_ = now;
 }

@@ -1,34 +1,38 @@
 #pragma once
 // The demo's host in edit mode: the real window, keyboard and music of
-// TPlatformHost, but the clock belongs to the edit session (the transport
-// tells the demo which time to draw), the music is kept across rebuilds of
+// TPlatformHost with a clock of its own, the edit session's transport (it
+// tells the demo which time to draw), and a probe that gives the editor each
+// timeline entry's share of the frame. The music is kept across rebuilds of
 // the demo while its file is unchanged, the loading screen and the font are
 // made once, and Present gives the session its turn to draw (editor panels,
 // the status line) before the picture is shown. Owned by the edit session
 // for the whole run; main thread only.
+#include "edit/TEntryShareProbe.h"
+#include "edit/TTransportClock.h"
 #include "host/TPlatformHost.h"
 #include "audio/Music.h"
 
 #include <array>
-#include <chrono>
 #include <functional>
 #include <map>
 #include <string>
 
-class TEditHost : public TPlatformHost {
+// The edit host's clock and probe: a base of it, so that they are made
+// before the platform host that uses them and outlive it.
+struct TEditHostParts {
+    TTransportClock transportClock;
+    TEntryShareProbe entryProbe;
+};
+
+class TEditHost : private TEditHostParts, public TPlatformHost {
 public:
     TEditHost();
 
     void DrawLoading() override;
     bool LoadMusic(const std::string& fileName) override;
     void StartUp(bool music, float startTime, float speed, float expectedEnd) override;
-    float Elapsed() override { return elapsed_; }
-    [[nodiscard]] float FrameDelta() const override { return delta_; }
-    float MusicPosition() override { return demoTime_; }
-    void UpdateSpectrum() override;
     [[nodiscard]] bool EscapeDown() const override { return false; }
     void Present() override;
-    bool Rewind() override { return false; }
 
     // Before a build: the music the build names is chosen afresh, and GL is
     // put back into the state a new window starts with (effects and the
@@ -36,17 +40,18 @@ public:
     void BeginBuild();
     // The time the next frame draws, the script's start time and speed (the
     // demo turns Elapsed back into that time) and the frame's length.
-    void SetFrameClock(double demoSeconds, float startTime, float speed, float frameDelta);
+    void SetFrameClock(double demoSeconds, float startTime, float speed, float frameDelta)
+    {
+        transportClock.Set(demoSeconds, startTime, speed, frameDelta);
+    }
     // The stream the last build loaded (0 when none or it failed).
-    [[nodiscard]] TMusicStream Music() const { return music_; }
+    [[nodiscard]] TMusicStream Music() const { return transportClock.Music(); }
     // Called in Present after the demo's picture, before it is shown.
     std::function<void()> beforePresent;
     // Each timeline entry's share of the frame: the time from the keyboard
     // poll (the frame loop's last step before its entries) or the previous
     // entry to the end of this one, as the CPU sees it.
     std::function<void(size_t barIndex, double seconds)> entryTimed;
-    void PollKeyboard() override;
-    void EntryRan(size_t barIndex) override;
 
 private:
     struct TCachedMusic {
@@ -66,10 +71,5 @@ private:
     std::array<float, 16> startModelView_{};
     bool loadingShown_ = false;
     bool startedUp_ = false;
-    float elapsed_ = 0.0f;
-    float delta_ = 0.0f;
-    float demoTime_ = 0.0f;
-    TMusicStream music_ = 0;
-    std::map<std::string, TCachedMusic> musicCache_;
-    std::chrono::steady_clock::time_point entryMark_{};  // by absolute path
+    std::map<std::string, TCachedMusic> musicCache_;  // by absolute path
 };

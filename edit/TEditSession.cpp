@@ -2,51 +2,25 @@
 
 #include "gl/EGL2Materials.h"
 #include "gl/EGL2Textures.h"
-#include "core/Random.h"
 #include "demo/SharedValues.h"
 #include "demo/TSDemo.h"
 #include "edit/TransportKeys.h"
-#include "gl/BitmapFont.h"
 #include "core/Errors.h"
 #include "core/FileBytes.h"
 #include "platform/KeyPresses.h"
 #include "core/MessageBox.h"
-#include "gl/Overlay2D.h"
 #include "platform/TEINKeyboardDevice.h"
 #include "gl/TextureNames.h"
 #include "platform/Window.h"
 
-#include <GL/gl.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <filesystem>
 #include <iterator>
-#include <sstream>
 #include <utility>
 
 namespace {
 std::atomic<int> g_signal{0};
-
-std::string Absolute(const std::filesystem::path& path)
-{
-    std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-    return (error ? path : absolute).lexically_normal().string();
-}
-
-std::string CurrentFolder()
-{
-    std::error_code error;
-    return std::filesystem::current_path(error).string();
-}
-
-void ChangeFolder(const std::string& folder)
-{
-    std::error_code error;
-    std::filesystem::current_path(folder, error);
-}
 
 // One line of text for stderr and the screen.
 std::string OneLine(std::string text)
@@ -57,7 +31,9 @@ std::string OneLine(std::string text)
 }  // namespace
 
 TEditSession::TEditSession(std::string scriptName)
-    : scriptName_(std::move(scriptName)), startFolder_(CurrentFolder()), demoFolder_(startFolder_)
+    : scriptName_(std::move(scriptName)),
+      builder_(scriptName_, host_, [this](int line, const std::string& text) { Report(Located(line, text)); }),
+      reloadPolicy_([this](const std::string& path) { return IsRegisteredTexture(path); })
 {
     host_.beforePresent = [this] { DrawOverlays(); };
 }
@@ -141,59 +117,8 @@ void TEditSession::Report(const std::string& message)
 
 void TEditSession::ShowError(const std::string& /*caption*/, const std::string& text)
 {
-    const TSDemo* demo = building_ ? building_ : demo_.get();
+    const TSDemo* demo = builder_.Building() ? builder_.Building() : demo_.get();
     Report(Located(demo ? demo->CurrentLine() : 0, text));
-}
-
-std::unique_ptr<TSDemo> TEditSession::Build(bool quiet)
-{
-    ChangeFolder(startFolder_);
-    ResetRandom();
-    QuitRequested = false;
-    host_.BeginBuild();
-    auto demo = std::make_unique<TSDemo>(host_);
-    // A seek rebuilds from the same files: their warnings were said already.
-    demo->EchoWarnings = !quiet;
-    building_ = demo.get();
-    std::map<std::string, int> files{{Absolute(scriptName_), 0}};
-    // Textures come from the registry without a read once loaded: they stay
-    // the demo's files.
-    for (const auto& [path, line] : files_) {
-        if (IsRegisteredTexture(path)) {
-            files.emplace(path, line);
-        }
-    }
-    SetFileReadObserver([&files, &demo](const std::string& path) { files.emplace(path, demo->CurrentLine()); });
-    const std::string errorsBefore = error_;
-    bool ok = false;
-    try {
-        demo->ReadScript(scriptName_);
-        demo->FinishStartUp();
-        ok = true;
-    } catch (const EDemoAbort&) {
-        // Its box has been shown, with the line.
-    } catch (const EQuorvaneError& error) {
-        Report(Located(error.scriptLine > 0 ? error.scriptLine : demo->CurrentLine(), error.what()));
-    } catch (const std::exception& error) {
-        Report(Located(demo->CurrentLine(), error.what()));
-    }
-    SetFileReadObserver({});
-    building_ = nullptr;
-    // A box shown while building (a texture or the music that failed) fails
-    // a reload too: the last good demo is better than a half-loaded one. The
-    // very first build plays anyway, as a plain run would.
-    ok = ok && (error_ == errorsBefore || !demo_);
-    // Watch a failed build's files as well: fixing any of them is a save.
-    if (!ok) {
-        files.insert(files_.begin(), files_.end());
-    }
-    files_ = std::move(files);
-    std::set<std::string> watched;
-    for (const auto& [path, line] : files_) {
-        watched.insert(path);
-    }
-    watcher_.SetFiles(watched);
-    return ok ? std::move(demo) : nullptr;
 }
 
 void TEditSession::Rebuild(bool quiet)
@@ -206,30 +131,70 @@ void TEditSession::Rebuild(bool quiet)
     const std::vector<uint32_t> since = TakeNewTextureNames();
     demoTextures_.insert(demoTextures_.end(), since.begin(), since.end());
     error_.clear();
-    std::unique_ptr<TSDemo> demo = Build(quiet);
+    TWorkingFolders::TBuildScope scope(folders_);
+    TDemoBuilder::TResult built = builder_.Build(quiet, RegisteredTextureFiles());
+    // A box shown while building (a texture or the music that failed) fails
+    // a reload too: the last good demo is better than a half-loaded one. The
+    // very first build plays anyway, as a plain run would.
+    if (!error_.empty() && demo_) {
+        built.demo.reset();
+    }
+    const bool ok = built.demo != nullptr;
+    WatchFiles(std::move(built.files), ok);
     std::vector<uint32_t> made = TakeNewTextureNames();
-    if (!demo) {
+    if (!ok) {
         GiveBackTextures(made);
-        ChangeFolder(demoFolder_);
         if (previous != 0) {
             ApplyMusicState();
         }
         return;
     }
+    scope.Keep();
+    AdoptDemo(std::move(built.demo), std::move(made));
+    AdoptMusic(previous);
+    firstFrame_ = true;
+    if (afterBuild) {
+        afterBuild(*demo_);
+    }
+}
+
+std::map<std::string, int> TEditSession::RegisteredTextureFiles() const
+{
+    // Textures come from the registry without a read once loaded: they stay
+    // the demo's files.
+    std::map<std::string, int> files;
+    for (const auto& [path, line] : files_) {
+        if (IsRegisteredTexture(path)) {
+            files.emplace(path, line);
+        }
+    }
+    return files;
+}
+
+void TEditSession::WatchFiles(std::map<std::string, int> files, bool built)
+{
+    // Watch a failed build's files as well: fixing any of them is a save.
+    if (!built) {
+        files.insert(files_.begin(), files_.end());
+    }
+    files_ = std::move(files);
+    std::set<std::string> watched;
+    for (const auto& [path, line] : files_) {
+        watched.insert(path);
+    }
+    watcher_.SetFiles(watched);
+}
+
+void TEditSession::AdoptDemo(std::unique_ptr<TSDemo> demo, std::vector<uint32_t> textures)
+{
     demo_ = std::move(demo);
-    GiveBackTextures(std::exchange(demoTextures_, std::move(made)));
+    GiveBackTextures(std::exchange(demoTextures_, std::move(textures)));
     ++builds_;
-    demoFolder_ = CurrentFolder();
     const float bpm = demo_->Tracker ? demo_->Tracker->bpm : 0.0f;
     transport_.SetGrid(bpm);
     transport_.SetRange(demo_->Settings.StartTime, demo_->ExpectedEnd());
     if (builds_ == 1) {
         transport_.SeekTo(demo_->Settings.StartTime);
-    }
-    AdoptMusic(previous);
-    firstFrame_ = true;
-    if (afterBuild) {
-        afterBuild(*demo_);
     }
 }
 
@@ -305,8 +270,7 @@ void TEditSession::HandleKeys()
 
 bool TEditSession::IsTextureFile(const TTexRegItem& item, const std::string& path) const
 {
-    return item.id != NoTexture && (Absolute(std::filesystem::path(demoFolder_) / item.name) == path ||
-                                    Absolute(std::filesystem::path(startFolder_) / item.name) == path);
+    return item.id != NoTexture && folders_.Names(item.name, path);
 }
 
 bool TEditSession::IsRegisteredTexture(const std::string& path) const
@@ -316,20 +280,15 @@ bool TEditSession::IsRegisteredTexture(const std::string& path) const
                        [&](const TTexRegItem& item) { return IsTextureFile(item, path); });
 }
 
-bool TEditSession::ReloadTextures(const std::set<std::string>& changed)
+void TEditSession::ReloadTextures(const std::set<std::string>& paths)
 {
-    bool all = true;
-    for (const std::string& path : changed) {
-        bool found = false;
+    for (const std::string& path : paths) {
         for (const TTexRegItem& item : TextureRegistry()) {
             if (IsTextureFile(item, path)) {
-                found = true;
                 textureReloads_ += ReloadTextureFile(path, item.id) ? 1 : 0;
             }
         }
-        all = all && found;
     }
-    return all;
 }
 
 bool TEditSession::ReloadDemotrack()
@@ -359,23 +318,14 @@ void TEditSession::HandleChangedFiles()
     if (changed.empty()) {
         return;
     }
-    std::set<std::string> textures;
-    bool demotrack = false;
-    for (const std::string& path : changed) {
-        if (demo_ && path == demo_->TrackerFile) {
-            demotrack = true;
-        } else {
-            textures.insert(path);
-        }
-    }
     error_.clear();
-    // A texture in the registry is uploaded again where it is; anything else
-    // (the script, a model, the music, a texture loaded uncached) rebuilds.
-    if (!demo_ || (!textures.empty() && !ReloadTextures(textures))) {
+    const TReloadPlan plan = reloadPolicy_.Plan(changed, demo_ != nullptr, demo_ ? demo_->TrackerFile : "");
+    ReloadTextures(plan.textures);
+    if (plan.rebuild) {
         reloadPending_ = true;
         return;
     }
-    if (demotrack) {
+    if (plan.demotrack) {
         (void)ReloadDemotrack();
     }
 }
@@ -432,29 +382,6 @@ void TEditSession::DrawOverlays()
         draw();
     }
     if (showStatus) {
-        DrawStatus();
+        status_.Draw(error_, transport_.StatusText());
     }
-}
-
-void TEditSession::DrawStatus() const
-{
-    const auto width = static_cast<float>(CurrentWindow.width);
-    const auto height = static_cast<float>(CurrentWindow.height);
-    constexpr float LineHeight = 18.0f;
-    std::vector<std::string> errorLines;
-    std::istringstream lines(error_);
-    for (std::string line; std::getline(lines, line) && errorLines.size() < 8;) {
-        errorLines.push_back(line);
-    }
-    BeginOverlay();
-    glDisable(GL_DEPTH_TEST);
-    const float strip = LineHeight * static_cast<float>(1 + errorLines.size());
-    FillRect({0.0f, 0.0f, 0.0f, 0.7f}, 0.0f, 0.0f, width, strip + 4.0f);
-    for (size_t i = 0; i < errorLines.size(); ++i) {
-        const float baseline = height - strip + LineHeight * static_cast<float>(i + 1) - 4.0f;
-        DrawText(errorLines[i], 6.0f, baseline, {1.0f, 0.35f, 0.3f, 1.0f});
-    }
-    DrawText(transport_.StatusText(), 6.0f, height - 6.0f, {1.0f, 1.0f, 1.0f, 1.0f});
-    glEnable(GL_DEPTH_TEST);
-    EndOverlay();
 }

@@ -12,11 +12,17 @@
 // that fails keeps the last good demo playing and shows the error, with the
 // script's file and line, on screen and on standard error.
 //
-// Owns the demo object, the host and the watcher; main thread only. Editor
-// panels draw through AddOverlay and read Demo() and Transport().
+// Owns the demo object, the host, the watcher and the parts a rebuild needs:
+// the working folders, the builder, the reload policy and the status line;
+// main thread only. Editor panels draw through AddOverlay and read Demo()
+// and Transport().
+#include "edit/TDemoBuilder.h"
 #include "edit/TEditHost.h"
 #include "edit/TFileWatcher.h"
+#include "edit/TReloadPolicy.h"
+#include "edit/TStatusLine.h"
 #include "edit/TTransport.h"
+#include "edit/TWorkingFolders.h"
 #include "platform/KeyPresses.h"
 
 #include <chrono>
@@ -24,6 +30,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -88,33 +95,36 @@ public:
 
 private:
     // quiet: a seek's rebuild, whose script warnings were shown already.
-    std::unique_ptr<TSDemo> Build(bool quiet);
     void Rebuild(bool quiet);
+    // Files the next build uses without reading them: textures in the registry.
+    [[nodiscard]] std::map<std::string, int> RegisteredTextureFiles() const;
+    void WatchFiles(std::map<std::string, int> files, bool built);
+    void AdoptDemo(std::unique_ptr<TSDemo> demo, std::vector<uint32_t> textures);
     void GiveBackTextures(const std::vector<uint32_t>& names);
     void AdoptMusic(TMusicStream previous);
     void ApplyMusicState();
     void HandleKeys();
     void HandleChangedFiles();
-    bool ReloadTextures(const std::set<std::string>& changed);
+    void ReloadTextures(const std::set<std::string>& paths);
     [[nodiscard]] bool IsTextureFile(const TTexRegItem& item, const std::string& path) const;
     [[nodiscard]] bool IsRegisteredTexture(const std::string& path) const;
     bool ReloadDemotrack();
     void AdvanceClock();
     void DrawDemoFrame();
     void DrawOverlays();
-    void DrawStatus() const;
     void ShowError(const std::string& caption, const std::string& text);
     void Report(const std::string& message);
     [[nodiscard]] std::string Located(int line, const std::string& text) const;
 
     std::string scriptName_;
-    std::string startFolder_;  // DATADIR moves the working directory: builds start here
-    std::string demoFolder_;   // where the playing demo's relative names point
+    TWorkingFolders folders_;  // made first: the folder the session starts in
     TEditHost host_;
+    TDemoBuilder builder_;
+    TReloadPolicy reloadPolicy_;
+    TStatusLine status_;
     TTransport transport_;
     TFileWatcher watcher_;
     std::unique_ptr<TSDemo> demo_;
-    TSDemo* building_ = nullptr;
     std::map<std::string, int> files_;
     std::vector<uint32_t> demoTextures_;  // made by the playing demo, not in the registry's care
     std::vector<std::function<void()>> overlays_;

@@ -4,7 +4,6 @@
 #include "demo/EffectCatalogue.h"
 #include "gl/Billboards.h"
 #include "gl/BitmapFont.h"
-#include "platform/DisplayPacing.h"
 #include "core/Errors.h"
 #include "core/MessageBox.h"
 #include "gl/Overlay2D.h"
@@ -14,42 +13,77 @@
 #include "gl/TimerOverlay.h"
 #include "gl/TextureNames.h"
 #include "platform/Window.h"
+#include "host/TBenchmarkProbe.h"
+#include "host/TEncoderSink.h"
+#include "host/TOfflineClock.h"
+#include "host/TRealTimeClock.h"
 
 #include <GL/gl.h>
 
-#include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <thread>
 
 namespace {
 std::atomic<int> g_interruptSignal{0};
-
-// Frames a second of a real-time run whose display does not say its rate.
-constexpr int FallbackFrameRate = 60;
 
 #ifdef NDEBUG
 constexpr bool DebugBuild = false;
 #else
 constexpr bool DebugBuild = true;
 #endif
-}  // namespace
 
-namespace {
-double MillisecondsSince(std::chrono::steady_clock::time_point start)
+TRunOptions WithDefaults(TRunOptions options)
 {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (options.fps <= 0) {
+        options.fps = 30;
+    }
+    return options;
+}
+
+// The one place that looks at what kind of run this is.
+THostParts ChooseParts(const TRunOptions& options)
+{
+    THostParts parts;
+    const std::string caption = options.benchmark ? "Benchmark" : "Capture";
+    if (!options.Offline()) {
+        parts.clock = std::make_unique<TRealTimeClock>(options.loop);
+        parts.sink = std::make_unique<TFrameSink>();
+        parts.probe = std::make_unique<TFrameProbe>();
+        return parts;
+    }
+    // A benchmark of several passes renders the same frames again; a capture
+    // writes them once.
+    const int passes = options.benchmark && options.capturePath.empty() ? options.benchmarkPasses : 1;
+    auto clock = std::make_unique<TOfflineClock>(TOfflineRange{options.fps, options.from, options.to, passes, caption});
+    if (options.capturePath.empty()) {
+        parts.sink = std::make_unique<TFrameSink>();
+    } else {
+        parts.sink = std::make_unique<TEncoderSink>(
+            TCaptureTarget{options.capturePath, options.fps, options.preset, caption});
+    }
+    if (options.benchmark) {
+        parts.probe = std::make_unique<TBenchmarkProbe>(*clock, options.benchmarkPlot);
+    } else {
+        parts.probe = std::make_unique<TFrameProbe>();
+    }
+    parts.clock = std::move(clock);
+    return parts;
 }
 }  // namespace
 
-TPlatformHost::TPlatformHost(TRunOptions options) : options_(std::move(options))
+TPlatformHost::TPlatformHost(TRunOptions options)
+    : options_(WithDefaults(std::move(options))),
+      parts_(ChooseParts(options_)),
+      clock_(*parts_.clock),
+      sink_(*parts_.sink),
+      probe_(*parts_.probe)
 {
-    if (options_.fps <= 0) {
-        options_.fps = 30;
-    }
+}
+
+TPlatformHost::TPlatformHost(TDemoClock& clock, TFrameProbe& probe)
+    : parts_{nullptr, std::make_unique<TFrameSink>(), nullptr}, clock_(clock), sink_(*parts_.sink), probe_(probe)
+{
 }
 
 void TPlatformHost::Interrupt(int signal)
@@ -69,13 +103,8 @@ void TPlatformHost::Init(const TWindowRequest& request)
     // scaled into.
     const int width = options_.width > 0 ? options_.width : request.width;
     const int height = options_.height > 0 ? options_.height : request.height;
-    const bool fullScreen = request.fullScreen && !options_.Offline();
-    if (!options_.capturePath.empty()) {
-        // Before rendering anything that ffmpeg would then refuse.
-        if (const std::string problem = TFrameEncoder::SizeProblem(width, height); !problem.empty()) {
-            RefuseOfflineRun("Cannot capture " + options_.capturePath + ": " + problem + ".");
-        }
-    }
+    const bool fullScreen = request.fullScreen && !clock_.Offline();
+    sink_.CheckSize(width, height);
     WindowInfo info;
     if (!CreateDemoWindow(info, request.width, request.height, request.depth, request.title, fullScreen,
                           options_.width, options_.height)) {
@@ -87,15 +116,8 @@ void TPlatformHost::Init(const TWindowRequest& request)
     ForgetSpriteOutlines();
     ForgetRamps();
     (void)TakeNewTextureNames();
-    if (options_.Offline()) {
-        RefuseBeyondGLLimits();
-    }
+    clock_.WindowOpened();
     initialised_ = true;
-    if (!options_.Offline()) {
-        // A frame nobody sees takes the rasteriser's time from the next one.
-        SyncSwapsToDisplay();
-        pacer_.emplace(1.0 / DisplayRefreshRate(CurrentWindow, FallbackFrameRate));
-    }
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     ::Present(CurrentWindow);
     CreateKeyboard(CurrentWindow.window, request.exclusive);
@@ -119,9 +141,7 @@ void TPlatformHost::DrawLoading()
 
 bool TPlatformHost::LoadMusic(const std::string& fileName)
 {
-    if (!options_.Offline()) {
-        InitAudio();
-    }
+    clock_.OpenAudio();
     AwaitMusic();
     musicFile_ = fileName;
     if (!std::filesystem::is_regular_file(fileName)) {
@@ -156,30 +176,18 @@ void TPlatformHost::StartUp(bool musicLoaded, float startTime, float speed, floa
     CreateBitmapFont("Verdana", 14, true);
     startTime_ = startTime;
     speed_ = speed;
-    expectedEnd_ = expectedEnd;
-    musicEnd_ = TMusicEndClock(music ? MusicSeconds(music_) : 0.0f, speed);
     RefuseStartPastMusic(music);
-    if (options_.Offline()) {
-        StartEncoder();
-    } else if (music) {
-        PlayMusic(music_);
-        SetMusicPosition(music_, startTime);
-        ScaleMusicRate(music_, speed);
-    }
-    if (CheckingGL()) {
-        // Errors of the load pass are not the first entry's.
-        for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError()) {
-            std::fprintf(stderr, "quorvane: GL error 0x%04x while loading\n", error);
-        }
-    }
-    benchmark_.SetStartUp(MillisecondsSince(created_));
-    timer_.Start();
+    clock_.Start(TClockStart{music_, music, startTime, speed, expectedEnd});
+    const double firstFrame = clock_.From().value_or(startTime);
+    sink_.Start(TSinkStart{DrawableWidth(), DrawableHeight(), music_, musicFile_, firstFrame, speed});
+    ReportLoadingGLErrors();
+    probe_.StartedUp();
 }
 
 void TPlatformHost::RefuseStartPastMusic(bool music) const
 {
-    const bool fromOption = options_.Offline() && options_.from;
-    const float start = fromOption ? *options_.from : startTime_;
+    const std::optional<float> from = clock_.From();
+    const float start = from.value_or(startTime_);
     const float length = MusicSeconds(music_);
     if (!music || start < length) {
         return;
@@ -187,155 +195,14 @@ void TPlatformHost::RefuseStartPastMusic(bool music) const
     // The music is the clock: it cannot start past its own end.
     char reason[200];
     std::snprintf(reason, sizeof reason, "%s %.3f s lies past the end of the music (%.3f s).",
-                  fromOption ? "--from" : "STARTTIME", start, length);
+                  from ? "--from" : "STARTTIME", start, length);
     ShowFinalMessageBox("Music", reason);
     throw EDemoAbort(reason);
 }
 
-void TPlatformHost::RefuseBeyondGLLimits() const
-{
-    GLint viewport[2] = {0, 0};
-    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
-    if (DrawableWidth() <= viewport[0] && DrawableHeight() <= viewport[1]) {
-        return;
-    }
-    RefuseOfflineRun("A " + std::to_string(DrawableWidth()) + "x" + std::to_string(DrawableHeight()) +
-                     " picture is beyond what GL draws here (at most " + std::to_string(viewport[0]) + "x" +
-                     std::to_string(viewport[1]) + ").");
-}
-
-double TPlatformHost::OfflineDemoTime(int64_t frame) const
-{
-    const double start = options_.from ? *options_.from : startTime_;
-    return start + static_cast<double>(speed_) * static_cast<double>(frame) / options_.fps;
-}
-
-void TPlatformHost::RefuseOfflineRun(const std::string& reason) const
-{
-    ShowFinalMessageBox(options_.benchmark ? "Benchmark" : "Capture", reason);
-    throw EDemoAbort(reason);
-}
-
-double TPlatformHost::OfflineEnd()
-{
-    if (options_.to) {
-        stopAfter_ = *options_.to;
-        return expectedEnd_ >= 0.0f ? std::min<double>(*options_.to, expectedEnd_) : *options_.to;
-    }
-    if (expectedEnd_ >= 0.0f) {
-        return expectedEnd_;
-    }
-    // Past its music a demo with no end of its own shows nothing new.
-    if (music_ != 0) {
-        stopAfter_ = MusicSeconds(music_);
-        return *stopAfter_;
-    }
-    RefuseOfflineRun("The demo has no end (no ENDTIME, no end of demotrack track 0, no music): "
-                     "give --to SECONDS to say how much to render.");
-}
-
-void TPlatformHost::StartEncoder()
-{
-    const double start = options_.from ? *options_.from : startTime_;
-    const double end = OfflineEnd();
-    if (!(end >= start) || !(speed_ > 0.0f)) {
-        char reason[160];
-        std::snprintf(reason, sizeof reason, "Nothing to render: the run would start at %.3f s and end at %.3f s.",
-                      start, end);
-        RefuseOfflineRun(reason);
-    }
-    // A year of frames at 30 a second is a typo in --from or --to, not a
-    // demo; the count must also fit its integer.
-    constexpr double MaxFrames = 1.0e9;
-    const double frames = std::floor((end - start) * options_.fps / speed_) + 1.0;
-    if (!(frames <= MaxFrames)) {
-        char reason[200];
-        std::snprintf(reason, sizeof reason,
-                      "The run from %.3g s to %.3g s would render %.3g frames, more than %.0f: give --from and --to.",
-                      start, end, frames, MaxFrames);
-        RefuseOfflineRun(reason);
-    }
-    const auto total = static_cast<int64_t>(frames);
-    progress_ = std::make_unique<TProgressBar>(total);
-    if (options_.capturePath.empty()) {
-        return;
-    }
-    TEncoderSettings settings;
-    settings.path = options_.capturePath;
-    settings.width = DrawableWidth();
-    settings.height = DrawableHeight();
-    settings.fps = options_.fps;
-    if (!options_.preset.empty()) {
-        settings.preset = options_.preset;
-    }
-    if (music_ != 0) {
-        settings.musicFile = musicFile_;
-        settings.musicStartSeconds = start;
-        settings.musicRate = speed_;
-        settings.musicSampleRate = MusicSampleRate(music_);
-    }
-    std::string error;
-    encoder_ = TFrameEncoder::Start(settings, error);
-    if (!encoder_) {
-        ShowFinalMessageBox("Capture", error);
-        throw EDemoAbort(error);
-    }
-    // Two reads in flight and three frames queued: the rasteriser, the copy
-    // and ffmpeg each work on a different frame.
-    readback_ = std::make_unique<TAsyncReadback>(settings.width, settings.height, 2);
-    const size_t frameBytes = static_cast<size_t>(settings.width) * static_cast<size_t>(settings.height) * 3;
-    frameQueue_ = std::make_unique<TFrameQueue>(
-        frameBytes, 3, [encoder = encoder_.get()](const uint8_t* rgb) { return encoder->WriteFrame(rgb); });
-}
-
-float TPlatformHost::Elapsed()
-{
-    if (options_.Offline()) {
-        // The demo object adds the start time and applies the speed itself.
-        const double start = options_.from ? *options_.from : startTime_;
-        const double offset = speed_ != 0.0f ? (start - startTime_) / speed_ : 0.0;
-        return static_cast<float>(offset + static_cast<double>(frame_) / options_.fps);
-    }
-    lastElapsed_ = timer_.Elapsed();
-    return lastElapsed_;
-}
-
-float TPlatformHost::FrameDelta() const
-{
-    return options_.Offline() ? 1.0f / static_cast<float>(options_.fps) : timer_.delta;
-}
-
-float TPlatformHost::MusicPosition()
-{
-    if (options_.Offline()) {
-        return static_cast<float>(OfflineDemoTime(frame_));
-    }
-    if (music_ == 0) {
-        // The music promised at LOADMUSIC failed to decode: the timer drives.
-        return lastElapsed_ * speed_ + startTime_;
-    }
-    const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-    return musicEnd_.Read(::MusicPosition(music_), now);
-}
-
-void TPlatformHost::UpdateSpectrum()
-{
-    if (options_.Offline()) {
-        GetSpectrumAt(music_, OfflineDemoTime(frame_));
-    } else if (musicEnd_.Ended()) {
-        std::fill(std::begin(Spectrum), std::end(Spectrum), 0.0f);
-    } else {
-        GetSpectrum(music_);
-    }
-}
-
 void TPlatformHost::ClearFrame(const TColor4& colour)
 {
-    if (options_.benchmark) {
-        glFinish();
-        frameStart_ = std::chrono::steady_clock::now();
-        benchmark_.BeginFrame(OfflineDemoTime(frame_));
-    }
+    probe_.FrameBegins();
     glClearColor(colour.r, colour.g, colour.b, colour.a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
@@ -343,6 +210,7 @@ void TPlatformHost::ClearFrame(const TColor4& colour)
 void TPlatformHost::PollKeyboard()
 {
     ::PollKeyboard();
+    probe_.KeyboardPolled();
 }
 
 bool TPlatformHost::EscapeDown() const
@@ -355,75 +223,49 @@ void TPlatformHost::DrawTimerOverlay(float demoTime, int32_t row)
     DrawTimerOverlayText(demoTime, row);
 }
 
-void TPlatformHost::EntryStarting(size_t)
-{
-    if (options_.benchmark) {
-        // The work queued before the entry is not its own.
-        glFinish();
-        entryStart_ = std::chrono::steady_clock::now();
-    }
-}
-
 void TPlatformHost::EntryRan(size_t barIndex)
 {
-    if (options_.benchmark) {
-        glFinish();
-        benchmark_.AddEntry(barIndex, MillisecondsSince(entryStart_));
-    }
-    if (CheckingGL()) {
-        // Names the entry after which GL first complains.
-        for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError()) {
-            if (reportedGLErrors_.insert(barIndex).second) {
-                std::fprintf(stderr, "quorvane: GL error 0x%04x after timeline entry %zu\n", error, barIndex);
-            }
-        }
-    }
+    probe_.EntryRan(barIndex);
+    ReportEntryGLErrors(barIndex);
 }
 
 bool TPlatformHost::CheckingGL() const
 {
     // Asking GL for errors can stall a real-time frame on some drivers;
     // offline runs can afford it.
-    return DebugBuild || options_.Offline();
+    return DebugBuild || clock_.Offline();
 }
 
-void TPlatformHost::CaptureFrame()
+void TPlatformHost::ReportLoadingGLErrors()
 {
-    ClearLetterboxBars();
-    if (readback_->Full()) {
-        PassOldestFrame();
+    if (!CheckingGL()) {
+        return;
     }
-    readback_->Start();
+    // Errors of the load pass are not the first entry's.
+    for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError()) {
+        std::fprintf(stderr, "quorvane: GL error 0x%04x while loading\n", error);
+    }
 }
 
-void TPlatformHost::PassOldestFrame()
+void TPlatformHost::ReportEntryGLErrors(size_t barIndex)
 {
-    uint8_t* rgb = frameQueue_->Acquire();
-    if (!readback_->TakeOldest(rgb)) {
-        std::fprintf(stderr, "quorvane: a captured frame could not be read back\n");
-        encoderFailed_ = true;
+    if (!CheckingGL()) {
+        return;
     }
-    frameQueue_->Submit();
-    encoderFailed_ = encoderFailed_ || frameQueue_->Failed();
+    // Names the entry after which GL first complains.
+    for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError()) {
+        if (reportedGLErrors_.insert(barIndex).second) {
+            std::fprintf(stderr, "quorvane: GL error 0x%04x after timeline entry %zu\n", error, barIndex);
+        }
+    }
 }
 
 void TPlatformHost::Present()
 {
-    if (encoder_) {
-        CaptureFrame();
-    }
-    if (options_.benchmark) {
-        glFinish();
-        benchmark_.EndFrame(MillisecondsSince(frameStart_));
-    }
+    sink_.TakeFrame();
+    probe_.FrameEnds();
     ::Present(CurrentWindow);
-    if (options_.Offline()) {
-        ++frame_;
-        progress_->Update(frame_);
-    } else if (pacer_) {
-        const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-        std::this_thread::sleep_for(std::chrono::duration<double>(pacer_->WaitAfter(now)));
-    }
+    clock_.FramePresented();
 }
 
 bool TPlatformHost::CloseRequested() const
@@ -433,85 +275,30 @@ bool TPlatformHost::CloseRequested() const
 
 bool TPlatformHost::Exhausted() const
 {
-    if (g_interruptSignal != 0) {
-        return true;
-    }
-    if (!options_.Offline()) {
-        return false;
-    }
-    if (encoderFailed_) {
-        return true;
-    }
-    return stopAfter_ && OfflineDemoTime(frame_) > *stopAfter_ + 1e-9;
+    return g_interruptSignal != 0 || sink_.Failed() || clock_.Exhausted();
 }
 
 bool TPlatformHost::Rewind()
 {
-    if (g_interruptSignal != 0) {
+    if (g_interruptSignal != 0 || sink_.Failed() || !clock_.Rewind()) {
         return false;
     }
-    if (options_.Offline()) {
-        // A benchmark of several passes renders the same frames again.
-        if (!options_.benchmark || !options_.capturePath.empty() || encoderFailed_ ||
-            passesRun_ >= options_.benchmarkPasses) {
-            return false;
-        }
-        ++passesRun_;
-        frame_ = 0;
-        benchmark_.NextPass();
-        return true;
-    }
-    if (!options_.loop) {
-        return false;
-    }
-    if (music_ != 0) {
-        SetMusicPosition(music_, startTime_);
-    }
-    musicEnd_.Reset();
-    timer_.Start();
+    probe_.NextPass();
     return true;
 }
 
 bool TPlatformHost::Finish()
 {
-    if (progress_) {
-        progress_->Finish(frame_);
-    }
-    if (readback_) {
-        while (readback_->Pending() > 0) {
-            PassOldestFrame();
-        }
-        encoderFailed_ = !frameQueue_->Drain() || encoderFailed_;
-        frameQueue_.reset();
-        readback_.reset();
-    }
-    bool ok = !encoderFailed_;
-    if (encoder_) {
-        ok = encoder_->Finish() && ok;
-        encoder_.reset();
-    }
-    if (!ok) {
-        std::fprintf(stderr, "quorvane: the encoder did not finish %s\n", options_.capturePath.c_str());
-    }
-    return ok;
+    clock_.Finish();
+    return sink_.Finish();
 }
 
 std::string TPlatformHost::BenchmarkReport(const std::vector<std::string>& entryLabels) const
 {
-    return benchmark_.Report(entryLabels);
+    return probe_.Report(entryLabels);
 }
 
 bool TPlatformHost::WriteBenchmarkPlot(const std::vector<std::string>& entryLabels) const
 {
-    if (options_.benchmarkPlot.empty()) {
-        return true;
-    }
-    std::FILE* file = std::fopen(options_.benchmarkPlot.c_str(), "wb");
-    const std::string svg = benchmark_.Plot(entryLabels);
-    const bool written = file && std::fwrite(svg.data(), 1, svg.size(), file) == svg.size();
-    const bool closed = file && std::fclose(file) == 0;
-    if (!written || !closed) {
-        std::fprintf(stderr, "quorvane: cannot write the plot %s\n", options_.benchmarkPlot.c_str());
-    }
-    return written && closed;
+    return probe_.WritePlot(entryLabels);
 }

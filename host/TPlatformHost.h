@@ -1,19 +1,16 @@
 #pragma once
 // The demo's host on this machine: an SDL window with an OpenGL context, the
-// keyboard, the clock, the music and the effect catalogue. It plays in real
-// time, or offline at fixed time steps: capturing every frame to pictures or
-// a video, or measuring how long each timeline entry takes to draw. Owned by
-// the entry point for the whole run; main thread only.
-#include "capture/TBenchmarkLog.h"
+// keyboard, the music and the effect catalogue. Three parts, chosen once
+// from the run options, do what differs between runs: the clock (the music
+// in real time, or fixed steps offline), the frame sink (none, or a capture
+// to pictures or a video) and the probe (none, or a benchmark measuring how
+// long each timeline entry takes to draw). Owned by the entry point for the
+// whole run; main thread only.
 #include "demo/TDemoHost.h"
-#include "capture/FrameEncoder.h"
-#include "capture/TAsyncReadback.h"
-#include "capture/TFrameQueue.h"
 #include "audio/Music.h"
-#include "audio/MusicEndClock.h"
-#include "capture/ProgressBar.h"
-#include "platform/TETimer.h"
-#include "platform/TFramePacer.h"
+#include "host/TDemoClock.h"
+#include "host/TFrameProbe.h"
+#include "host/TFrameSink.h"
 
 #include <future>
 #include <memory>
@@ -38,6 +35,13 @@ struct TRunOptions {
     [[nodiscard]] bool Offline() const { return benchmark || !capturePath.empty(); }
 };
 
+// What a host is made of besides the window: chosen from the run options.
+struct THostParts {
+    std::unique_ptr<TDemoClock> clock;
+    std::unique_ptr<TFrameSink> sink;
+    std::unique_ptr<TFrameProbe> probe;  // after the clock, which a benchmark's probe reads
+};
+
 class TPlatformHost : public TDemoHost {
 public:
     explicit TPlatformHost(TRunOptions options = {});
@@ -49,10 +53,10 @@ public:
     std::unique_ptr<TSEffect> CreateEffect(const std::string& name, const TSDemoCommand& tokens,
                                            const TEffectTable& effects) override;
     void StartUp(bool music, float startTime, float speed, float expectedEnd) override;
-    float Elapsed() override;
-    [[nodiscard]] float FrameDelta() const override;
-    float MusicPosition() override;
-    void UpdateSpectrum() override;
+    float Elapsed() override { return clock_.Elapsed(); }
+    [[nodiscard]] float FrameDelta() const override { return clock_.FrameDelta(); }
+    float MusicPosition() override { return clock_.MusicPosition(); }
+    void UpdateSpectrum() override { clock_.UpdateSpectrum(); }
     void ClearFrame(const TColor4& colour) override;
     void PollKeyboard() override;
     [[nodiscard]] bool EscapeDown() const override;
@@ -61,7 +65,7 @@ public:
     [[nodiscard]] bool CloseRequested() const override;
     [[nodiscard]] bool Exhausted() const override;
     bool Rewind() override;
-    void EntryStarting(size_t barIndex) override;
+    void EntryStarting(size_t barIndex) override { probe_.EntryStarting(barIndex); }
     void EntryRan(size_t barIndex) override;
 
     // Ends an offline run: finishes the video or pictures. False when the
@@ -80,53 +84,32 @@ public:
 
     int32_t LoadingTexture = -1;
 
+protected:
+    // A host in real time whose clock and probe belong to a derived host,
+    // which made them before this one and keeps them longer; no frame sink.
+    TPlatformHost(TDemoClock& clock, TFrameProbe& probe);
+
 private:
-    // Demo seconds of offline frame k.
-    [[nodiscard]] double OfflineDemoTime(int64_t frame) const;
     // GL errors are reported after loading and after each entry: in debug
     // builds and in offline runs.
     [[nodiscard]] bool CheckingGL() const;
-    // Demo seconds an offline run renders up to; refuses a run with no end.
-    [[nodiscard]] double OfflineEnd();
-    [[noreturn]] void RefuseOfflineRun(const std::string& reason) const;
+    void ReportLoadingGLErrors();
+    void ReportEntryGLErrors(size_t barIndex);
     void RefuseStartPastMusic(bool music) const;
-    void RefuseBeyondGLLimits() const;
     // Waits for the music decoding on the worker and opens its stream.
     void AwaitMusic();
-    void StartEncoder();
-    void CaptureFrame();
-    // Hands the oldest frame read back to the encoder's queue.
-    void PassOldestFrame();
 
     TRunOptions options_;
+    THostParts parts_;  // the parts this host chose itself
+    TDemoClock& clock_;
+    TFrameSink& sink_;
+    TFrameProbe& probe_;
     bool initialised_ = false;
-    TETimer timer_;
     TMusicStream music_ = 0;
     std::string musicFile_;
     // The music being decoded on a worker while the effects load.
     std::future<TMusicDecodeResult> pendingMusic_;
-    float lastElapsed_ = 0.0f;
     float startTime_ = 0.0f;
     float speed_ = 1.0f;
-    float expectedEnd_ = -1.0f;
-    TMusicEndClock musicEnd_{0.0f, 1.0f};
-    std::optional<double> stopAfter_;  // offline: last demo second, when the host ends the run
-    int64_t frame_ = 0;
-    int passesRun_ = 1;  // benchmark passes begun
-    std::optional<TFramePacer> pacer_;  // real time: frames no faster than shown
-    std::unique_ptr<TFrameEncoder> encoder_;
-    // Frames go back buffer -> pixel buffers -> queue -> encoder's pipe;
-    // declared after the encoder, so they go first.
-    std::unique_ptr<TAsyncReadback> readback_;
-    std::unique_ptr<TFrameQueue> frameQueue_;
-    std::unique_ptr<TProgressBar> progress_;
-    bool encoderFailed_ = false;
-
-    // Benchmark: when the frame and the running entry started, and what was
-    // measured.
-    std::chrono::steady_clock::time_point created_ = std::chrono::steady_clock::now();
-    std::chrono::steady_clock::time_point frameStart_;
-    std::chrono::steady_clock::time_point entryStart_;
-    TBenchmarkLog benchmark_;
     std::set<size_t> reportedGLErrors_;
 };
