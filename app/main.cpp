@@ -167,7 +167,7 @@ TOptions ParseOptions(int argc, char** argv)
         } else if (arg == "--loop") {
             options.run.loop = true;
         } else if (arg == "--plain-drawing") {
-            DrawShortcuts() = {false, false, false, false, false, false, false};
+            DrawShortcuts() = TDrawShortcuts::None();
         } else if (arg == "--effects") {
             options.reference = "list";
         } else if (arg == "--effects-markdown") {
