@@ -13,7 +13,15 @@
 // off for a capture to compare with.
 // Process-wide, main thread.
 
+#include <array>
+#include <bit>
+
 struct TDrawShortcuts {
+    // Every switch off. Made from zero bytes rather than a list of members,
+    // so that a switch added later is off here too without anyone
+    // remembering it.
+    [[nodiscard]] static constexpr TDrawShortcuts None();
+
     bool cullHiddenFaces = true;
     bool trimSprites = true;
     bool baseLevelWhenMagnified = true;
@@ -22,6 +30,11 @@ struct TDrawShortcuts {
     bool oneDimensionalRamps = true;
     bool skipEmptyFills = true;
 };
+
+constexpr TDrawShortcuts TDrawShortcuts::None()
+{
+    return std::bit_cast<TDrawShortcuts>(std::array<bool, sizeof(TDrawShortcuts)>{});
+}
 
 inline TDrawShortcuts& DrawShortcuts()
 {

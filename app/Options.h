@@ -1,0 +1,28 @@
+#pragma once
+// The command line of `quorvane [OPTIONS] [SCRIPT]`: what it asks for, or the
+// words that say why it cannot be done. Reading it changes nothing else, so
+// that a test can read any number of lines in one process.
+#include "host/TPlatformHost.h"
+
+#include <string>
+
+struct TOptions {
+    std::string script = "velmorak.qvn";
+    bool headless = false;
+    bool help = false;
+    bool plainDrawing = false;  // every drawing shortcut off, to compare captures
+    // Reference printing instead of a demo: "list", "markdown" or "one".
+    std::string reference;
+    std::string effectName;
+    std::string newProject;  // --new: the folder to write a starter demo into
+    bool edit = false;
+    TRunOptions run;
+    std::string error;
+};
+
+// Reads argv[1] on. Only the first problem on the line is kept in error;
+// --help counts when it comes before any problem.
+[[nodiscard]] TOptions ParseOptions(int argc, const char* const* argv);
+
+// What --help prints, made from the same declarations as the parsing.
+[[nodiscard]] std::string UsageText();
