@@ -17,6 +17,14 @@
 #include <cmath>
 
 namespace {
+// The files the scenes load by fixed name, written once: the loading code
+// and the descriptions' file lists both use these.
+constexpr const char* SphereFile = "sphere.3ds";
+constexpr const char* CylinderFile = "cyl2.3ds";
+constexpr const char* ShadeRampFile = "shader.jpg";
+constexpr const char* FlareFile = "flare.jpg";
+constexpr const char* PictureColourFile = "load.jpgg.jpg";
+constexpr const char* PictureAlphaFile = "load.jpga.jpg";
 
 constexpr int kGridSide = 21;
 constexpr float kGridSpacing = 65.0f;
@@ -26,10 +34,10 @@ TCelshadeObject::TCelshadeObject()
 {
     // Nearest filtering keeps the ramp's bands hard; the flare wants smooth.
     TextureFilter = 0;
-    shaderTexture_ = LoadTexture("shader.jpg");
+    shaderTexture_ = LoadTexture(ShadeRampFile);
     TextureFilter = 2;
-    flareTexture_ = LoadTexture("flare.jpg");
-    brush_ = TEGL2CelshadeBrush("sphere.3ds", 0);
+    flareTexture_ = LoadTexture(FlareFile);
+    brush_ = TEGL2CelshadeBrush(SphereFile, 0);
     brush_.WeldVertices();
     brush_.BuildCreaseEdges();
     lights_.resize(1);
@@ -63,11 +71,11 @@ void TCelshadeObject::Render(const TInputArray&)
 TCylinderPlasma::TCylinderPlasma()
 {
     // Not drawn here; loading it fills the registry entry later users share.
-    shaderTexture_ = LoadTexture("shader.jpg");
-    brush_ = TEGL2CelshadeBrush("cyl2.3ds", 0);
+    shaderTexture_ = LoadTexture(ShadeRampFile);
+    brush_ = TEGL2CelshadeBrush(CylinderFile, 0);
     bounds_ = Grown(BoundsOf(brush_.vertices), kNearPlaneReach);
     offset_.resize(1);
-    overlayTexture_ = LoadAlphaTexture("load.jpgg.jpg", "load.jpga.jpg");
+    overlayTexture_ = LoadAlphaTexture(PictureColourFile, PictureAlphaFile);
 }
 
 void TCylinderPlasma::SetInputs(const TInputArray&) {}
@@ -155,8 +163,8 @@ void TCylinderPlasma::DrawGrid(const Vec3& eye)
 }
 
 namespace {
-constexpr const char* CelshadeObjectFiles[] = {"sphere.3ds", "shader.jpg", "flare.jpg"};
-constexpr const char* CylinderPlasmaFiles[] = {"cyl2.3ds", "shader.jpg", "load.jpgg.jpg", "load.jpga.jpg"};
+constexpr const char* CelshadeObjectFiles[] = {SphereFile, ShadeRampFile, FlareFile};
+constexpr const char* CylinderPlasmaFiles[] = {CylinderFile, ShadeRampFile, PictureColourFile, PictureAlphaFile};
 }  // namespace
 
 const TEffectDescription CelshadeObjectDescription = {

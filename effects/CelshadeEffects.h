@@ -1,14 +1,14 @@
 #pragma once
 // Two scenes on the cel-shading brush. quorvane::celshadeobj: a cartoon
-// sphere ("sphere.3ds") with bands from "shader.jpg", a thick black outline,
-// crease lines and specular flares ("flare.jpg") from a light that tumbles
-// around it. quorvane::cylinders: a 21 × 21 field of cylinders
-// ("cyl2.3ds") bobbing in a sine plasma, GL-lit, mirrored upside down below
-// itself, fogged into black, lifted by the spectrum and input 0, under a
-// translucent picture ("load.jpgg.jpg" with alpha "load.jpga.jpg").
+// sphere with bands from a ramp picture, a thick black outline, crease lines
+// and specular flares from a light that tumbles around it.
+// quorvane::cylinders: a 21 × 21 field of cylinders bobbing in a sine
+// plasma, GL-lit, mirrored upside down below itself, fogged into black,
+// lifted by the spectrum and input 0, under a translucent picture (a colour
+// JPG with an alpha JPG).
 // Neither reads the script's fields; both restart their motion every bar.
-// Everything loads in the constructor (GL context current, main thread);
-// the demo owns the effects.
+// Everything loads in the constructor (GL context current, main thread),
+// from the files their descriptions list; the demo owns the effects.
 #include "demo/EffectDescription.h"
 #include "demo/TSEffect.h"
 #include "render/Box.h"

@@ -17,6 +17,11 @@
 #include <limits>
 
 namespace {
+// The files the scene loads by fixed name, written once: the loading code
+// and the description's file list both use these.
+constexpr const char* ArmFile = "arm.3ds";
+constexpr const char* ArmRampFile = "shader-black.jpg";
+constexpr const char* FlareFile = "blueflare.jpg";
 
 constexpr int FlareCount = 501;
 // Bend and orbit steps a second: the look of a live run at 120 frames a
@@ -49,12 +54,12 @@ void ArmCameraJump(TRandomSequence& random, Vec3& eye, Vec3& lookAt)
 
 TArmSlime::TArmSlime() : arm_(5, 0), clock_(StepsPerSecond, MaxStepsPerFrame, MaxStepsFirstFrame)
 {
-    arm_.LoadFromFile("arm.3ds");
+    arm_.LoadFromFile(ArmFile);
     arm_.SelectMesh(0);
     arm_.StoreDistances(WeightFrame, {0.0f, 0.0f, 0.0f});
     arm_.ResetFrame(DrawnFrame);  // unbent until the first step falls due
-    armTexture_ = LoadTexture("shader-black.jpg");
-    flareTexture_ = LoadTexture("blueflare.jpg");
+    armTexture_ = LoadTexture(ArmRampFile);
+    flareTexture_ = LoadTexture(FlareFile);
     startEye_ = {100.0f, 200.0f + 100.0f * std::sin(BarTime), 200.0f};
     eye_ = startEye_;
     lookAt_ = StartLookAt;
@@ -221,7 +226,7 @@ void TArmSlime::Render(const TInputArray&)
 }
 
 namespace {
-constexpr const char* ArmSlimeFiles[] = {"arm.3ds", "shader-black.jpg", "blueflare.jpg"};
+constexpr const char* ArmSlimeFiles[] = {ArmFile, ArmRampFile, FlareFile};
 }  // namespace
 
 const TEffectDescription ArmSlimeDescription = {

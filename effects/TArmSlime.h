@@ -13,9 +13,8 @@
 // Reads no parameters and no inputs.
 //
 // Owned by the demo's effect table. Built after INIT with the GL context
-// current; needs "arm.3ds" (mesh 0 is the arm), "shader-black.jpg" and
-// "blueflare.jpg". Leaves lighting and fog off, blending on and back faces
-// culled.
+// current; needs the files its description lists (mesh 0 of the model is
+// the arm). Leaves lighting and fog off, blending on and back faces culled.
 #include "demo/EffectDescription.h"
 #include "demo/TSEffect.h"
 #include "core/TRandomSequence.h"

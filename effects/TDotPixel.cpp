@@ -22,8 +22,17 @@
 #include <cmath>
 
 namespace {
-
+// The files the scene loads by fixed name, written once: the loading code
+// and the description's file list both use these.
 constexpr const char* FlowerFile = "flower2.3ds";
+constexpr const char* RedRampFile = "shader-red.jpg";
+constexpr const char* BlackRampFile = "shader-black.jpg";
+constexpr const char* GreenRampFile = "shader-green.jpg";
+constexpr const char* SparkFile = "blueflare.jpg";
+constexpr const char* GreetingsFile = "greet.jpg";
+constexpr const char* DotColourFile = "ring-c.jpg";
+constexpr const char* DotAlphaFile = "ring-a.jpg";
+
 constexpr int DotColumns = 32;
 constexpr int DotRows = 32;
 constexpr float LayoutWidth = 800.0f;
@@ -73,16 +82,16 @@ TDotPixel::TDotPixel()
       sparkClock_(SparkStepsPerSecond, MaxSparkStepsPerFrame, MaxSparkStepsFirstFrame)
 {
     gridResolution_ = StartGridResolution;
-    redRamp_ = LoadTexture("shader-red.jpg");
-    blackRamp_ = LoadTexture("shader-black.jpg");
-    greenRamp_ = LoadTexture("shader-green.jpg");
-    sparkTexture_ = LoadTexture("blueflare.jpg");
+    redRamp_ = LoadTexture(RedRampFile);
+    blackRamp_ = LoadTexture(BlackRampFile);
+    greenRamp_ = LoadTexture(GreenRampFile);
+    sparkTexture_ = LoadTexture(SparkFile);
     SeedSparks(sparks_);
     startSparks_ = sparks_;
     TextureFilter = 1;
-    textTexture_ = LoadTexture("greet.jpg");
+    textTexture_ = LoadTexture(GreetingsFile);
     TextureFilter = 2;
-    dotTexture_ = LoadAlphaTexture("ring-c.jpg", "ring-a.jpg");
+    dotTexture_ = LoadAlphaTexture(DotColourFile, DotAlphaFile);
     lights_.resize(1);
     for (size_t i = 0; i < flower_.size(); ++i) {
         distances_[i] = DistancesFromOrigin(flower_[i].vertices);
@@ -329,8 +338,8 @@ void TDotPixel::AdvanceSparks()
 }
 
 namespace {
-constexpr const char* DotPixelFiles[] = {"flower2.3ds",   "shader-red.jpg", "shader-black.jpg", "shader-green.jpg",
-                                         "blueflare.jpg", "greet.jpg",      "ring-c.jpg",       "ring-a.jpg"};
+constexpr const char* DotPixelFiles[] = {FlowerFile, RedRampFile,   BlackRampFile, GreenRampFile,
+                                         SparkFile,  GreetingsFile, DotColourFile, DotAlphaFile};
 }  // namespace
 
 const TEffectDescription DotPixelDescription = {

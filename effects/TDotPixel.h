@@ -1,7 +1,6 @@
 #pragma once
-// quorvane::greetings: a strip of greeting text ("greet.jpg") scrolls behind
-// a twisting three-part cel-shaded flower ("flower2.3ds") with rising blue
-// sparks; the picture is rendered at n x n pixels and redrawn as a grid of
+// quorvane::greetings: a strip of greeting text scrolls behind a twisting
+// three-part cel-shaded flower with rising blue sparks; the picture is rendered at n x n pixels and redrawn as a grid of
 // ring-shaped dots, one per low-resolution pixel. On a fixed beat pattern n
 // goes 128 -> 64 -> 32 -> 64 -> 128, then the camera zooms out. n is shared
 // by every instance and kept across runs; building the effect (a demo loaded
@@ -10,9 +9,8 @@
 // no parameters or inputs; spectrum band 4 swells the sparks.
 //
 // Owned by the demo's effect table. Built after INIT with the GL context
-// current; needs "flower2.3ds" (three meshes), "shader-red.jpg",
-// "shader-black.jpg", "shader-green.jpg", "blueflare.jpg", "greet.jpg",
-// "ring-c.jpg" and "ring-a.jpg". Lays its 2D out for an 800 x 600 window.
+// current; needs the files its description lists (the flower model has
+// three meshes). Lays its 2D out for an 800 x 600 window.
 #include "demo/EffectDescription.h"
 #include "core/TRandomSequence.h"
 #include "demo/TSEffect.h"

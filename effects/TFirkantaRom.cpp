@@ -13,24 +13,28 @@
 #include <algorithm>
 
 namespace {
-
+// The files the scene loads by fixed name, written once: the loading code
+// and the description's file list both use these.
+constexpr const char* RoomFile = "firkanta.3ds";
 constexpr const char* FlowerFile = "flower.3ds";
-
+constexpr const char* BlackRampFile = "shader-black.jpg";
+constexpr const char* RedRampFile = "shader-red.jpg";
+constexpr const char* GreenRampFile = "shader-green.jpg";
 }  // namespace
 
 TFirkantaRom::TFirkantaRom()
-    : block_("firkanta.3ds", 0),
+    : block_(RoomFile, 0),
       flower_{TEGL2CelshadeBrush(FlowerFile, 0), TEGL2CelshadeBrush(FlowerFile, 1), TEGL2CelshadeBrush(FlowerFile, 2)},
       reference_(FlowerFile),
       lights_(1)
 {
-    blackRamp_ = LoadTexture("shader-black.jpg");
+    blackRamp_ = LoadTexture(BlackRampFile);
     block_.BuildCreaseEdges();
     for (TEGL2CelshadeBrush& part : flower_) {
         part.ComputeShade(lights_);
     }
-    redRamp_ = LoadTexture("shader-red.jpg");
-    greenRamp_ = LoadTexture("shader-green.jpg");
+    redRamp_ = LoadTexture(RedRampFile);
+    greenRamp_ = LoadTexture(GreenRampFile);
     // Only as many rest poses as there are parts to write them into.
     const int meshes = std::min(reference_.MeshCount(), FlowerParts);
     for (int i = 0; i < meshes; ++i) {
@@ -95,8 +99,7 @@ constexpr TParameterInfo FirkantaRomParameters[] = {
     {"E", "the camera: 1 swings wide and fast round a still flower, 2 twists the flower under a slow narrow "
           "camera, others take that camera untwisted",
      "", "0 (as 1)", "1, 2 or another whole number"}};
-constexpr const char* FirkantaRomFiles[] = {"firkanta.3ds", "flower.3ds", "shader-black.jpg", "shader-red.jpg",
-                                            "shader-green.jpg"};
+constexpr const char* FirkantaRomFiles[] = {RoomFile, FlowerFile, BlackRampFile, RedRampFile, GreenRampFile};
 }  // namespace
 
 const TEffectDescription FirkantaRomDescription = {

@@ -1,15 +1,15 @@
 #pragma once
-// quorvane::tetris: a cel-shaded square room ("firkanta.3ds") with its hard
-// edges outlined and, below the camera's centre, a three-part cel-shaded
-// flower ("flower.3ds") in red, green and black, lit by a tumbling light.
+// quorvane::tetris: a cel-shaded square room with its hard edges outlined
+// and, below the camera's centre, a three-part cel-shaded flower in red,
+// green and black, lit by a tumbling light.
 // Parameter E is the mode: 1 (or unset) swings a wide camera fast round a
 // still flower, 2 twists the flower about the origin, more at its heart,
 // with a slow narrow camera; other values take that camera untwisted. Draws
 // over the frame as it is: no clear, fog left alone.
 //
 // Owned by the demo's effect table. Built after INIT with the GL context
-// current; needs "firkanta.3ds" (mesh 0), "flower.3ds" (up to three meshes;
-// more are ignored), "shader-black.jpg", "shader-red.jpg", "shader-green.jpg".
+// current; needs the files its description lists: the room is mesh 0 of its
+// model, the flower up to three meshes of its own (more are ignored).
 #include "demo/EffectDescription.h"
 #include "demo/TSEffect.h"
 #include "render/CelShading.h"

@@ -15,6 +15,9 @@
 #include <cmath>
 
 namespace {
+// The one file the flights load, written once: the loading code and the
+// descriptions' file list both use it.
+constexpr const char* RoomFile = "introroom.3ds";
 
 constexpr int32_t RoomMesh = 0;
 constexpr int32_t ThirdRoomMesh = 9;
@@ -68,7 +71,7 @@ TIntroView IntroView(int variant, float seconds, float input0)
     return view;
 }
 
-TQuorvaneIntro::TQuorvaneIntro(int variant) : brush_("introroom.3ds"), variant_(variant)
+TQuorvaneIntro::TQuorvaneIntro(int variant) : brush_(RoomFile), variant_(variant)
 {
     InputCeiling = 1.0f;
 }
@@ -132,7 +135,7 @@ void TQuorvaneIntro::Render(const TInputArray& inputs)
 }
 
 namespace {
-constexpr const char* IntroFiles[] = {"introroom.3ds"};
+constexpr const char* IntroFiles[] = {RoomFile};
 }  // namespace
 
 const TEffectDescription Intro1Description = {

@@ -7,9 +7,9 @@
 // mesh; every bar restarts the flight.
 //
 // Owned by the demo's effect table. Built after INIT with the GL context
-// current; needs "introroom.3ds": mesh 0 the room of variants 1 and 2, mesh 9
-// that of variant 3, meshes 1 to 8 the objects. Meshes the file lacks are not
-// drawn. Leaves lighting off and fog on.
+// current; needs the room model its description lists: mesh 0 the room of
+// variants 1 and 2, mesh 9 that of variant 3, meshes 1 to 8 the objects.
+// Meshes the file lacks are not drawn. Leaves lighting off and fog on.
 #include "demo/EffectDescription.h"
 #include "demo/TSEffect.h"
 #include "render/TEGLBrush.h"

@@ -17,6 +17,15 @@
 #include <cmath>
 
 namespace {
+// The files the scene loads by fixed name, written once: the loading code
+// and the description's file list both use these.
+constexpr const char* TorusFile = "torus.3ds";
+constexpr const char* SceneryFile = "firkanta.3ds";
+constexpr const char* RampFile = "shader.jpg";
+constexpr const char* DarkRampFile = "shader-blackbb.jpg";
+constexpr const char* FloorFile = "gloors.jpg";
+constexpr const char* SlamFile = "slam.jpg";
+constexpr const char* SlamGlowFile = "slamslam.jpg";
 
 constexpr float kCellSize = 5.0f;
 // The body's steps a second. A step's damping and spring pull are fixed, so
@@ -34,21 +43,21 @@ constexpr int64_t kMaxBodyStepsFirstFrame = 30 * 120;
 
 TRubberEffect::TRubberEffect() : bodyClock_(kBodyStepsPerSecond, kMaxBodyStepsPerFrame, kMaxBodyStepsFirstFrame)
 {
-    rubber_.LoadMesh("torus.3ds", 0);
+    rubber_.LoadMesh(TorusFile, 0);
     rubber_.CreateMasses(1.0f);
     rubber_.CreateFloor(50, 50);
     // Nearest filtering keeps the ramps' bands hard.
     TextureFilter = 0;
-    rampTexture_ = LoadTexture("shader.jpg");
-    darkRampTexture_ = LoadTexture("shader-blackbb.jpg");
+    rampTexture_ = LoadTexture(RampFile);
+    darkRampTexture_ = LoadTexture(DarkRampFile);
     TextureFilter = 2;
-    floorTexture_ = LoadTexture("gloors.jpg");
-    slamTexture_ = LoadTexture("slam.jpg");
-    slamGlowTexture_ = LoadTexture("slamslam.jpg");
+    floorTexture_ = LoadTexture(FloorFile);
+    slamTexture_ = LoadTexture(SlamFile);
+    slamGlowTexture_ = LoadTexture(SlamGlowFile);
     // Not welded: its vertices must stay in the order of the body's masses.
-    torusBrush_ = TEGL2CelshadeBrush("torus.3ds", 0);
+    torusBrush_ = TEGL2CelshadeBrush(TorusFile, 0);
     lights_ = {{10.0f, 10.0f, 10.0f}};
-    sceneryBrush_ = TEGL2CelshadeBrush("firkanta.3ds", 0);
+    sceneryBrush_ = TEGL2CelshadeBrush(SceneryFile, 0);
     sceneryBrush_.Scale({4.0f, 4.0f, 4.0f});
 }
 
@@ -153,8 +162,8 @@ void TRubberEffect::DrawOverlays(float t)
 }
 
 namespace {
-constexpr const char* RubberFiles[] = {"torus.3ds", "firkanta.3ds", "shader.jpg", "shader-blackbb.jpg",
-                                       "gloors.jpg", "slam.jpg",    "slamslam.jpg"};
+constexpr const char* RubberFiles[] = {TorusFile, SceneryFile, RampFile,    DarkRampFile,
+                                       FloorFile, SlamFile,    SlamGlowFile};
 }  // namespace
 
 const TEffectDescription RubberDescription = {

@@ -1,15 +1,14 @@
 #pragma once
-// quorvane::rubber: a cel-shaded rubber torus ("torus.3ds") dragged through
-// the air by its pinned mass, sagging and bouncing on a wavy textured floor
-// ("gloors.jpg"), beside a four-times scaled scenery model
-// ("firkanta.3ds"), in white fog, under two additive pictures ("slamslam.jpg"
-// pumping with the music, "slam.jpg" fading out over ten seconds). Ramps:
-// "shader.jpg" for the torus, "shader-blackbb.jpg" for the scenery. Reads no
-// script fields. The body keeps its state across frames and bars and
+// quorvane::rubber: a cel-shaded rubber torus dragged through the air by its
+// pinned mass, sagging and bouncing on a wavy textured floor, beside a
+// four-times scaled scenery model, in white fog, under two additive pictures
+// (a glow pumping with the music, a title fading out over ten seconds), each
+// model with a ramp of its own. Reads no script fields. The body keeps its state across frames and bars and
 // advances at a fixed rate of steps on the bar's clock (TFixedStepClock), so
 // a capture at any frame rate shows the motion of the live run; camera, drag
 // goal and fade restart every bar. Everything loads in the constructor (GL context
-// current, main thread); the demo owns the effect.
+// current, main thread), from the files its description lists; the demo owns
+// the effect.
 #include "demo/EffectDescription.h"
 #include "demo/TSEffect.h"
 #include "render/TEGL2CelshadeBrush.h"

@@ -18,8 +18,17 @@
 #include <span>
 
 namespace {
+// The files the scene loads by fixed name, written once: the loading code
+// and the description's file list both use these.
 constexpr const char* ModelFile = "synth2.3ds";
 constexpr const char* ScreenFile = "synthskjermer.3ds";
+constexpr const char* RedRampFile = "shader-red.jpg";
+constexpr const char* WhiteRampFile = "shader.jpg";
+constexpr const char* BlackRampFile = "shader-black.jpg";
+constexpr const char* GreenRampFile = "shader-green.jpg";
+constexpr const char* YellowRampFile = "shader-yellow.jpg";
+constexpr const char* BarFile = "artifact.jpg";
+
 constexpr float LightDegreesPerSecond = 40.0f;
 constexpr Vec3 LightStart{100.0f, 100.0f, 100.0f};
 constexpr float SilhouetteWidth = 4.0f;
@@ -67,12 +76,12 @@ TSynth::TSynth()
         }
         reference_ = BrushOfMesh(model, BulgeMesh);
     }
-    ramps_.red = LoadTexture("shader-red.jpg");
-    ramps_.white = LoadTexture("shader.jpg");
-    ramps_.black = LoadTexture("shader-black.jpg");
-    ramps_.green = LoadTexture("shader-green.jpg");
-    ramps_.yellow = LoadTexture("shader-yellow.jpg");
-    barTexture_ = LoadTexture("artifact.jpg");
+    ramps_.red = LoadTexture(RedRampFile);
+    ramps_.white = LoadTexture(WhiteRampFile);
+    ramps_.black = LoadTexture(BlackRampFile);
+    ramps_.green = LoadTexture(GreenRampFile);
+    ramps_.yellow = LoadTexture(YellowRampFile);
+    barTexture_ = LoadTexture(BarFile);
     screenTexture_ = CreateRenderTexture(ScreenTextureSize);
     lights_ = {LightStart};
 }
@@ -163,9 +172,8 @@ void TSynth::DrawScreen(int32_t screen)
 }
 
 namespace {
-constexpr const char* SynthFiles[] = {"synth2.3ds",       "synthskjermer.3ds", "shader-red.jpg", "shader.jpg",
-                                      "shader-black.jpg", "shader-green.jpg",  "shader-yellow.jpg",
-                                      "artifact.jpg"};
+constexpr const char* SynthFiles[] = {ModelFile,     ScreenFile,     RedRampFile,    WhiteRampFile,
+                                      BlackRampFile, GreenRampFile, YellowRampFile, BarFile};
 }  // namespace
 
 const TEffectDescription SynthDescription = {

@@ -6,10 +6,10 @@
 // frame buffer's lower-left corner; the loudspeaker (model mesh 10) bulges
 // along x with the second spectrum band.
 //
-// Reads "synth2.3ds" (15 meshes), "synthskjermer.3ds" (2 screen meshes), five
-// ramp textures and "artifact.jpg" from the working directory in its
-// constructor, so a GL context must be current; the 3DS reader's errors come
-// out of it. Reads no script parameters and no inputs. Owned by the demo.
+// Reads the files its description lists (the model with 15 meshes, the
+// screens with 2, five ramps and the bar picture) from the working directory
+// in its constructor, so a GL context must be current; the 3DS reader's
+// errors come out of it. Reads no script parameters and no inputs. Owned by the demo.
 #include "demo/EffectDescription.h"
 #include "demo/TSEffect.h"
 #include "effects/TBarGraph.h"
@@ -39,12 +39,13 @@ public:
     [[nodiscard]] int32_t ScreenTexture() const { return screenTexture_; }
 
 private:
+    // The cel-shading ramps by colour.
     struct TRamps {
-        int32_t white = 0;   // "shader.jpg"
-        int32_t red = 0;     // "shader-red.jpg"
-        int32_t black = 0;   // "shader-black.jpg"
-        int32_t green = 0;   // "shader-green.jpg", loaded for others to share
-        int32_t yellow = 0;  // "shader-yellow.jpg"
+        int32_t white = 0;
+        int32_t red = 0;
+        int32_t black = 0;
+        int32_t green = 0;  // not drawn here: loaded for others to share
+        int32_t yellow = 0;
     };
 
     void RenderScreenTexture();

@@ -16,6 +16,20 @@
 #include <cmath>
 
 namespace {
+// The files the scene loads by fixed name, written once: the loading code
+// and the description's file list both use these.
+constexpr const char* RoomFile = "rom5.3ds";
+constexpr const char* ShadeRampFile = "shader.jpg";
+constexpr const char* RedRampFile = "shader-red.jpg";
+constexpr const char* BlackRampFile = "shader-black.jpg";
+constexpr const char* GreenRampFile = "shader-green.jpg";
+constexpr const char* DarkRampFile = "shader-blackbb.jpg";
+constexpr const char* BarFile = "artifact.jpg";
+constexpr const char* CodePanelFile = "code.jpg";
+constexpr const char* MusicPanelFile = "music.jpg";
+constexpr const char* GraphicsPanelFile = "gfx.jpg";
+constexpr const char* FlareFile = "blueflare.jpg";
+constexpr const char* StarFile = "star.jpg";
 
 constexpr int ScreenSize = 512;
 constexpr int StarCount = 46;
@@ -35,20 +49,20 @@ TVessmar::TVessmar() : lights_{LightStart}, bars_(ScreenBarStyle)
 {
     meshes_.reserve(RoomMeshes);
     for (int i = 0; i < RoomMeshes; ++i) {
-        meshes_.emplace_back("rom5.3ds", i);
+        meshes_.emplace_back(RoomFile, i);
     }
-    shader_ = LoadTexture("shader.jpg");
-    redRamp_ = LoadTexture("shader-red.jpg");
-    blackRamp_ = LoadTexture("shader-black.jpg");
-    greenRamp_ = LoadTexture("shader-green.jpg");
-    blackbbRamp_ = LoadTexture("shader-blackbb.jpg");
-    barTexture_ = LoadTexture("artifact.jpg");
-    codePicture_ = LoadTexture("code.jpg");
-    musicPicture_ = LoadTexture("music.jpg");
-    gfxPicture_ = LoadTexture("gfx.jpg");
-    flareTexture_ = LoadTexture("blueflare.jpg");
+    shader_ = LoadTexture(ShadeRampFile);
+    redRamp_ = LoadTexture(RedRampFile);
+    blackRamp_ = LoadTexture(BlackRampFile);
+    greenRamp_ = LoadTexture(GreenRampFile);
+    blackbbRamp_ = LoadTexture(DarkRampFile);
+    barTexture_ = LoadTexture(BarFile);
+    codePicture_ = LoadTexture(CodePanelFile);
+    musicPicture_ = LoadTexture(MusicPanelFile);
+    gfxPicture_ = LoadTexture(GraphicsPanelFile);
+    flareTexture_ = LoadTexture(FlareFile);
     screenTexture_ = CreateRenderTexture(ScreenSize);
-    starTexture_ = LoadTexture("star.jpg");
+    starTexture_ = LoadTexture(StarFile);
 }
 
 void TVessmar::DrawScreenTexture()
@@ -179,10 +193,9 @@ void TVessmar::Render(const TInputArray& inputs)
 }
 
 namespace {
-constexpr const char* VessmarFiles[] = {"rom5.3ds",         "shader.jpg",         "shader-red.jpg",
-                                        "shader-black.jpg", "shader-green.jpg",   "shader-blackbb.jpg",
-                                        "artifact.jpg",     "code.jpg",           "music.jpg",
-                                        "gfx.jpg",          "blueflare.jpg",      "star.jpg"};
+constexpr const char* VessmarFiles[] = {RoomFile,      ShadeRampFile,  RedRampFile,       BlackRampFile,
+                                        GreenRampFile, DarkRampFile,   BarFile,           CodePanelFile,
+                                        MusicPanelFile, GraphicsPanelFile, FlareFile,        StarFile};
 }  // namespace
 
 const TEffectDescription VessmarDescription = {

@@ -1,16 +1,13 @@
 #pragma once
-// quorvane::room: the credits room. A cel-shaded room ("rom5.3ds", 16
-// meshes) with a wall screen showing the live spectrum bar graph, three
-// picture panels ("code.jpg", "music.jpg", "gfx.jpg"), a spinning glass
-// object, a helix of stars and a column of blue flares that pulse with
-// spectrum band 2. The camera follows five phases chosen by bar and demo
+// quorvane::room: the credits room. A cel-shaded room (16 meshes) with a
+// wall screen showing the live spectrum bar graph, three picture panels
+// (code, music, graphics), a spinning glass object, a helix of stars and a
+// column of blue flares that pulse with spectrum band 2. The camera follows five phases chosen by bar and demo
 // time and shakes with input 0. Reads no parameters.
 //
 // Owned by the demo's effect table. Built after INIT with the GL context
-// current; needs "rom5.3ds" (missing meshes draw nothing) and the pictures
-// above plus "shader.jpg", "shader-red.jpg", "shader-black.jpg",
-// "shader-green.jpg", "shader-blackbb.jpg", "artifact.jpg", "star.jpg" and
-// "blueflare.jpg". Leaves fog on, lighting off, face culling on and the
+// current; needs the files its description lists (meshes the room model
+// lacks draw nothing). Leaves fog on, lighting off, face culling on and the
 // model-view turned for later drawing in the frame.
 #include "demo/EffectDescription.h"
 #include "demo/TSEffect.h"

@@ -14,6 +14,13 @@
 #include <span>
 
 namespace {
+// The files the overlays load by fixed name, written once: the loading code
+// and the descriptions' file lists both use these.
+constexpr const char* BarFile = "artifact.jpg";
+constexpr const char* NoiseFile = "noise.jpg";
+constexpr const char* CornerColourFile = "black.jpg";
+constexpr const char* CornerAlphaFile = "corner.jpga.jpg";
+
 // The layouts of these overlays are made for an 800 x 600 screen.
 constexpr float LayoutWidth = 800.0f;
 constexpr float LayoutHeight = 600.0f;
@@ -56,21 +63,21 @@ void DrawCornerQuad(const TCornerQuad& quad, float size)
 }
 }  // namespace
 
-TVisualizer::TVisualizer() : barTexture_(LoadTexture("artifact.jpg")), bars_(ScreenBarStyle) {}
+TVisualizer::TVisualizer() : barTexture_(LoadTexture(BarFile)), bars_(ScreenBarStyle) {}
 
 void TVisualizer::Render(const TInputArray&)
 {
     bars_.Draw(barTexture_, SpectrumBands(), FrameTime);
 }
 
-TVisualizer2::TVisualizer2() : barTexture_(LoadTexture("artifact.jpg")), bars_(CornerBarStyle) {}
+TVisualizer2::TVisualizer2() : barTexture_(LoadTexture(BarFile)), bars_(CornerBarStyle) {}
 
 void TVisualizer2::Render(const TInputArray&)
 {
     bars_.Draw(barTexture_, SpectrumBands(), FrameTime);
 }
 
-TNoise::TNoise() : noiseTexture_(LoadTexture("noise.jpg")) {}
+TNoise::TNoise() : noiseTexture_(LoadTexture(NoiseFile)) {}
 
 // Picked by the time from a sequence of the grain's own: drawn from the
 // shared generator once a frame, the grain would move every later draw of
@@ -113,7 +120,7 @@ void TNoise::Render(const TInputArray&)
     EndOverlay();
 }
 
-TCorners::TCorners() : cornerTexture_(LoadAlphaTexture("black.jpg", "corner.jpga.jpg")) {}
+TCorners::TCorners() : cornerTexture_(LoadAlphaTexture(CornerColourFile, CornerAlphaFile)) {}
 
 void TCorners::Render(const TInputArray& inputs)
 {
@@ -126,9 +133,9 @@ void TCorners::Render(const TInputArray& inputs)
 }
 
 namespace {
-constexpr const char* BarFiles[] = {"artifact.jpg"};
-constexpr const char* NoiseFiles[] = {"noise.jpg"};
-constexpr const char* CornerFiles[] = {"black.jpg", "corner.jpga.jpg"};
+constexpr const char* BarFiles[] = {BarFile};
+constexpr const char* NoiseFiles[] = {NoiseFile};
+constexpr const char* CornerFiles[] = {CornerColourFile, CornerAlphaFile};
 }  // namespace
 
 const TEffectDescription VisualizerDescription = {

@@ -4,11 +4,12 @@
 // lower-left 800 x 600 only):
 //   TVisualizer   the spectrum bar graph near the middle of the screen,
 //   TVisualizer2  a smaller variant with quicker peaks at the lower left,
-//   TNoise        film grain: "noise.jpg" added at a random offset that
+//   TNoise        film grain: a noise picture added at a random offset that
 //                 changes 60 times a demo second,
 //   TCorners      four dark vignette corners whose size follows input 0.
-// None reads the script parameters. Constructors load their textures, so a GL
-// context must be current; the demo owns the effects.
+// None reads the script parameters. Constructors load their textures (the
+// files their descriptions list), so a GL context must be current; the demo
+// owns the effects.
 #include "demo/EffectDescription.h"
 #include "demo/TSEffect.h"
 #include "effects/TBarGraph.h"

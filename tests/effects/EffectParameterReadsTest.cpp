@@ -18,6 +18,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -190,10 +191,12 @@ const TReadCase Cases[] = {
 INSTANTIATE_TEST_SUITE_P(GenericEffects, EffectParameterReads, testing::ValuesIn(Cases),
                          [](const testing::TestParamInfo<TReadCase>& info) { return info.param.name; });
 
-// The production's scenes, built from the files their descriptions list and
-// nothing else: a missing file would show a message. quorvane::prtt and
-// quorvane::rtt show their E only through the effects around them, and
-// quorvane::pixelize needs a source; their own tests cover them.
+// Every other effect of the catalogue, the production's scenes and any
+// effect added since, with its defaults, built from the files its
+// description lists and nothing else: a missing file would show a message.
+// quorvane::prtt and quorvane::rtt show their E only through the effects
+// around them, and quorvane::pixelize needs a source; their own tests cover
+// them.
 struct SceneParameterReads : EffectParameterReads {
     void UseLayout() override
     {
@@ -257,12 +260,17 @@ TEST_P(SceneParameterReads, ListedFilesAreEnoughAndTableListsTheFieldsThatChange
     }
 }
 
+bool HasGenericCase(const std::string& name)
+{
+    return std::any_of(std::begin(Cases), std::end(Cases), [&name](const TReadCase& c) { return name == c.name; });
+}
+
 std::vector<TReadCase> SceneCases()
 {
     std::vector<TReadCase> cases;
     for (const TEffectDescription* effect : EffectDescriptions()) {
         const std::string name = effect->name;
-        if (name.starts_with("quorvane::") && name != "quorvane::prtt" && name != "quorvane::rtt" &&
+        if (!HasGenericCase(name) && name != "quorvane::prtt" && name != "quorvane::rtt" &&
             name != "quorvane::pixelize") {
             // The synthesizer's start view is filled by one face of the
             // fixture's boxes; a cut at the entry's start moves it away.
