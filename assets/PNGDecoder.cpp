@@ -34,6 +34,12 @@ TDecodeResult DecodePNG(std::span<const std::byte> bytes, const std::string& nam
     }
     const bool alpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
     image.format = alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+    // Without a gAMA or sRGB chunk libpng takes 16-bit samples for linear
+    // light and brightens them on the way to 8 bits (grey 128 comes out 186).
+    // Writers that leave the chunk out, ffmpeg among them, store 16-bit
+    // samples encoded like 8-bit ones: taken as sRGB, they come out as their
+    // nearest 8-bit value. A file that gives its gamma is still read by it.
+    image.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
     if (image.width == 0 || image.height == 0 || image.width > kMaxImageSide || image.height > kMaxImageSide ||
         uint64_t{image.width} * image.height * PNG_IMAGE_PIXEL_SIZE(image.format) > kMaxPNGBytes) {
         return PNGFailure(name, "the picture is too large");

@@ -92,6 +92,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(TFormatCase{"PngWithAlpha", "a.png", "rgba", DecodePNG, true, 127, 0},
                     TFormatCase{"PngPalette", "p.png", "pal8", DecodePNG, true, 255, 2},
                     TFormatCase{"PngWithoutAlpha", "o.png", "rgb24", DecodePNG, false, 255, 0},
+                    // ffmpeg's 16-bit samples lie within one 8-bit level of the colour
+                    // (0xC800 for 200, 0x27EB for 40), so either rounding is off by one.
+                    TFormatCase{"Png16Bit", "d.png", "rgb48be", DecodePNG, false, 255, 1},
+                    TFormatCase{"Png16BitWithAlpha", "e.png", "rgba64be", DecodePNG, true, 127, 1},
                     TFormatCase{"Bmp32WithAlpha", "a.bmp", "bgra", DecodeBMP, true, 127, 0},
                     TFormatCase{"BmpPalette", "p.bmp", "pal8", DecodeBMP, false, 255, 2},
                     TFormatCase{"TgaTopRowFirst", "a.tga", "bgra", DecodeTGA, true, 127, 0},
