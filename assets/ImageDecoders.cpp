@@ -569,6 +569,7 @@ struct TTGAHeader {
 
     [[nodiscard]] bool ColourMapped() const { return (imageType == 1 || imageType == 9) && colorMapType == 1; }
     [[nodiscard]] bool TopRowFirst() const { return (descriptor & 0x20) != 0; }
+    [[nodiscard]] bool RightToLeft() const { return (descriptor & 0x10) != 0; }
     [[nodiscard]] size_t MapBytes() const { return colorMapType == 1 ? size_t{mapLength} * ((mapEntryBits + 7u) / 8u) : 0; }
 };
 
@@ -703,6 +704,19 @@ void FlipRows(TImage& image)
     }
 }
 
+// Rows stored right to left become left to right.
+void MirrorRows(TImage& image)
+{
+    const size_t bpp = static_cast<size_t>(image.BytesPerPixel());
+    const size_t width = static_cast<size_t>(image.width);
+    for (size_t row = 0; row < static_cast<size_t>(image.height); ++row) {
+        uint8_t* first = image.pixels.data() + row * width * bpp;
+        for (size_t left = 0, right = width; left + 1 < right; ++left, --right) {
+            std::swap_ranges(first + left * bpp, first + (left + 1) * bpp, first + (right - 1) * bpp);
+        }
+    }
+}
+
 // Whether the bytes left could hold the picture at all: raw data needs every
 // pixel, a run packet of 1 + b bytes yields at most 128 pixels.
 bool TGADataCanHold(const TTGAHeader& header, size_t bytesPerPixel, size_t remaining)
@@ -736,7 +750,7 @@ std::optional<TImageFailure> CheckTGALayout(TByteReader& reader, const TTGAHeade
     return std::nullopt;
 }
 
-// The pixels, turned to the upload's bottom-up order.
+// The pixels, turned to the upload's bottom-up, left-to-right order.
 TDecodeResult ReadTGAPicture(TByteReader& reader, const TTGAHeader& header, size_t bytesPerPixel,
                              const std::string& name)
 {
@@ -750,6 +764,9 @@ TDecodeResult ReadTGAPicture(TByteReader& reader, const TTGAHeader& header, size
     }
     if (header.TopRowFirst()) {
         FlipRows(image);
+    }
+    if (header.RightToLeft()) {
+        MirrorRows(image);
     }
     return Decoded(std::move(image));
 }

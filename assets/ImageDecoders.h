@@ -90,9 +90,9 @@ inline constexpr const char* kPNGCaption = "PNG File Error";
 
 // True-colour TGA, types 2 and 10, 24 or 32 bits, and colour-mapped types 1
 // and 9 with 8-bit indices into 24 or 32-bit colours. The ID field is
-// skipped and a picture stored top row first (descriptor bit 5) is turned
-// upright. A file shorter than its header fails like one whose pixel data is
-// cut short.
+// skipped, and a picture stored top row first (descriptor bit 5) or right to
+// left (bit 4) is turned the right way round. A file shorter than its header
+// fails like one whose pixel data is cut short.
 [[nodiscard]] TDecodeResult DecodeTGA(std::span<const std::byte> bytes, const std::string& name);
 
 // The message texts, shared with the loaders that report file errors: each

@@ -248,8 +248,12 @@ TEST_P(TGALayout, EveryPixelComesFromItsPlace)
 INSTANTIATE_TEST_SUITE_P(
     Files, TGALayout,
     testing::Values(TTGALayoutCase{"RawBottomLeft", 2, 24, 0x00, 0}, TTGALayoutCase{"RawTopLeft", 2, 24, 0x20, 0},
+                    TTGALayoutCase{"RawBottomRight", 2, 24, 0x10, 0},
+                    TTGALayoutCase{"RawTopRightWithId", 2, 32, 0x38, 5},
                     TTGALayoutCase{"RunLengthBottomLeftWithId", 10, 24, 0x00, 7},
-                    TTGALayoutCase{"MappedTopLeftWithId", 1, 24, 0x20, 4}),
+                    TTGALayoutCase{"RunLengthTopRightWithId", 10, 32, 0x38, 3},
+                    TTGALayoutCase{"MappedTopLeftWithId", 1, 24, 0x20, 4},
+                    TTGALayoutCase{"MappedRunLengthBottomRightWithId", 9, 32, 0x10, 2}),
     [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
