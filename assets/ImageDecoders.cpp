@@ -355,7 +355,7 @@ constexpr int kMaxJpegScans = 500;
 // libjpeg's own working memory (the coefficient buffer of progressive files);
 // beyond it libjpeg fails instead of allocating what a tiny file claims.
 constexpr long kJpegMemoryLimit = 512L * 1024 * 1024;
-// Every picture is decoded to R, G, B, A.
+// Every picture is decoded to R, G, B, A (or C, M, Y, K, turned into them).
 constexpr unsigned kJpegComponents = 4;
 
 [[noreturn]] void EscapeJpeg(j_common_ptr info)
@@ -409,12 +409,14 @@ struct TJpegDecoder {
     TJpegDecoder& operator=(const TJpegDecoder&) = delete;
 };
 
-// Bottom row first, as GL takes it; R, G, B, A (A = 255).
+// Bottom row first, as GL takes it; R, G, B, A (A = 255) once decoded.
 struct TJpegPicture {
     int width = 0;
     int height = 0;
     size_t components = 0;
     std::vector<uint8_t> bytes;
+    bool cmyk = false;           // the rows hold C, M, Y, K until turned into RGBA
+    bool adobeInverted = false;  // C, M, Y, K stored as 255 - ink, as Adobe's writers do
 };
 
 void ReadJpegRows(jpeg_decompress_struct& info, TJpegPicture& picture)
@@ -448,7 +450,8 @@ void FlipRows(TJpegPicture& picture)
 }
 
 // Between reading the header and decoding: refuses a size that cannot be
-// shown before libjpeg allocates for it, and asks for RGBA.
+// shown before libjpeg allocates for it, and asks for RGBA, or for CMYK from
+// four-colour pictures, which libjpeg does not turn into RGB itself.
 bool AcceptJpegHeader(TJpegDecoder& decoder)
 {
     jpeg_decompress_struct& info = decoder.info;
@@ -456,7 +459,8 @@ bool AcceptJpegHeader(TJpegDecoder& decoder)
         decoder.refusal = std::move(*refusal);
         return false;
     }
-    info.out_color_space = JCS_EXT_RGBA;  // grey comes out as R = G = B
+    const bool fourColours = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    info.out_color_space = fourColours ? JCS_CMYK : JCS_EXT_RGBA;  // grey comes out as R = G = B
     return true;
 }
 
@@ -485,6 +489,8 @@ bool RunJpegDecoder(TJpegDecoder& decoder, std::span<const std::byte> bytes, TJp
     }
     picture.width = static_cast<int>(info.output_width);
     picture.height = static_cast<int>(info.output_height);
+    picture.cmyk = info.out_color_space == JCS_CMYK;
+    picture.adobeInverted = info.saw_Adobe_marker != 0;
     ReadJpegRows(info, picture);
     jpeg_finish_decompress(&info);
     return true;
@@ -521,6 +527,20 @@ std::string JpegFailureReason(TJpegDecoder& decoder)
     return "the picture data is damaged (" + std::string(text.data()) + ")";
 }
 
+// Ink takes from the light what the black left: R = (255 - C) x (255 - K) /
+// 255, and so on.
+QV_PIXEL_LOOP void ConvertCMYKToRGBA(std::vector<uint8_t>& pixels, bool inverted)
+{
+    for (size_t at = 0; at + 3 < pixels.size(); at += 4) {
+        const unsigned light = inverted ? pixels[at + 3] : 255u - pixels[at + 3];
+        for (size_t c = 0; c < 3; ++c) {
+            const unsigned colour = inverted ? pixels[at + c] : 255u - pixels[at + c];
+            pixels[at + c] = static_cast<uint8_t>((colour * light + 127) / 255);
+        }
+        pixels[at + 3] = 255;
+    }
+}
+
 // A decoded picture, or why there is none.
 struct TJpegResult {
     std::optional<TJpegPicture> picture;
@@ -536,6 +556,9 @@ TJpegResult ReadJpeg(std::span<const std::byte> bytes)
     TJpegPicture picture;
     if (!RunJpegDecoder(decoder, bytes, picture)) {
         return {std::nullopt, JpegFailureReason(decoder)};
+    }
+    if (picture.cmyk) {
+        ConvertCMYKToRGBA(picture.bytes, picture.adobeInverted);
     }
     FlipRows(picture);
     return {std::move(picture), {}};

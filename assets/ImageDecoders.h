@@ -78,7 +78,8 @@ inline constexpr const char* kTGAErrorCaption = "TGA File Error";
 inline constexpr const char* kPNGCaption = "PNG File Error";
 
 // Any 8-bit JPG libjpeg reads, as RGBA with A = 255 (grey levels fill R, G
-// and B). A truncated file fails and says so.
+// and B; CMYK and YCCK pictures are turned into RGB). A truncated file fails
+// and says so.
 [[nodiscard]] TDecodeResult DecodeJPG(std::span<const std::byte> bytes, const std::string& name);
 
 // RGB from the colour JPG and A from the blue channel of the alpha JPG. An
