@@ -21,6 +21,11 @@ TDecodeResult Failed(const std::string& caption, const std::string& text)
     return TDecodeResult{std::nullopt, TImageFailure{caption, text}};
 }
 
+TDecodeResult Failed(TImageFailure failure)
+{
+    return TDecodeResult{std::nullopt, std::move(failure)};
+}
+
 TDecodeResult Decoded(TImage image)
 {
     return TDecodeResult{std::move(image), {}};
@@ -29,6 +34,24 @@ TDecodeResult Decoded(TImage image)
 std::string Quoted(const std::string& name)
 {
     return "\"" + name + "\"";
+}
+
+std::string Size(uint64_t width, uint64_t height)
+{
+    return std::to_string(width) + " x " + std::to_string(height);
+}
+
+// The checks before each read should leave the reader nothing to throw; a
+// file that still ends where no check expected it is that file's failure,
+// told with its name, never the end of the demo.
+template <typename Decode>
+TDecodeResult UntilTheEnd(const TImageFailure& endedEarly, Decode decode)
+{
+    try {
+        return decode();
+    } catch (const EReadError&) {
+        return Failed(endedEarly);
+    }
 }
 
 // Files keep pixels as B,G,R[,A]; the upload wants R,G,B[,A].
@@ -60,6 +83,7 @@ void SetOpaque(TImage& image)
 }
 
 constexpr size_t kBMPHeadersSize = 14 + 40;
+constexpr uint64_t kBMPTableEntryBytes = 4;  // B, G, R and an unused byte
 
 struct TBMPInfo {
     uint32_t fileOffset = 0;  // bfOffBits
@@ -71,8 +95,10 @@ struct TBMPInfo {
     uint32_t sizeImage = 0;
     uint32_t colorsUsed = 0;
 
-    // The classic 24-bit file, read exactly as it always was.
-    [[nodiscard]] bool Classic() const { return headerSize == 40 && bitCount == 24; }
+    [[nodiscard]] uint64_t Rows() const { return static_cast<uint64_t>(std::abs(int64_t{height})); }
+    // Stored bytes of a row's pixels, and of the row with its padding to 4 bytes.
+    [[nodiscard]] uint64_t RowBytes() const { return (uint64_t(width) * bitCount + 7) / 8; }
+    [[nodiscard]] uint64_t Stride() const { return (uint64_t(width) * bitCount + 31) / 32 * 4; }
 };
 
 constexpr uint32_t kBIRGB = 0;
@@ -130,9 +156,35 @@ bool SupportedModernBMP(const TBMPInfo& info)
     }
 }
 
+// Bit masks a 32-bit picture reads from byte 54 on: after a 40-byte header,
+// inside a later one.
+uint64_t BMPMaskCount(const TBMPInfo& info)
+{
+    if (info.compression == kBIRGB) {
+        return 0;
+    }
+    return info.headerSize >= 56 || info.compression == kBIAlphaBitFields ? 4 : 3;
+}
+
+// Where the headers and their bit masks end, and the colour table begins.
+uint64_t BMPHeadersEnd(const TBMPInfo& info)
+{
+    return std::max(14 + uint64_t{info.headerSize}, uint64_t{kBMPHeadersSize} + 4 * BMPMaskCount(info));
+}
+
+// A palette picture's colours, or the table a 24 or 32-bit picture may carry
+// for displays with few colours (then not used here).
+uint64_t BMPTableEntries(const TBMPInfo& info)
+{
+    if (info.bitCount <= 8 && info.colorsUsed == 0) {
+        return uint64_t{1} << info.bitCount;
+    }
+    return info.colorsUsed;
+}
+
 // R, G, B, A masks of a 32-bit picture. Plain 32-bit files keep B, G, R, A
 // bytes; writers that leave the fourth byte unused write it as 0, which
-// ReadModernBMPRows turns into opaque.
+// DecodeModernBMP turns into opaque.
 std::array<uint32_t, 4> BMPMasks(std::span<const std::byte> bytes, const TBMPInfo& info)
 {
     if (info.compression == kBIRGB) {
@@ -141,25 +193,22 @@ std::array<uint32_t, 4> BMPMasks(std::span<const std::byte> bytes, const TBMPInf
     TByteReader masks(bytes);
     masks.Seek(kBMPHeadersSize);
     std::array<uint32_t, 4> out{masks.U32(), masks.U32(), masks.U32(), 0};
-    if (info.headerSize >= 56 || info.compression == kBIAlphaBitFields) {
+    if (BMPMaskCount(info) == 4) {
         out[3] = masks.U32();
     }
     return out;
 }
 
-// The palette as R, G, B triples; entries missing from the file are black.
+// The palette as R, G, B triples; entries the file does not give are black.
 std::vector<uint8_t> BMPPalette(std::span<const std::byte> bytes, const TBMPInfo& info)
 {
     const size_t entries = size_t{1} << info.bitCount;
-    const size_t stored = info.colorsUsed != 0 ? std::min<size_t>(info.colorsUsed, entries) : entries;
+    const size_t stored = static_cast<size_t>(std::min<uint64_t>(BMPTableEntries(info), entries));
     std::vector<uint8_t> palette(entries * 3, 0);
-    if (14 + size_t{info.headerSize} > bytes.size()) {
-        return palette;
-    }
     TByteReader reader(bytes);
-    reader.Seek(14 + size_t{info.headerSize});
-    for (size_t i = 0; i < stored && reader.Remaining() >= 4; ++i) {
-        const auto bgra = reader.Bytes(4);
+    reader.Seek(static_cast<size_t>(BMPHeadersEnd(info)));
+    for (size_t i = 0; i < stored; ++i) {
+        const auto bgra = reader.Bytes(kBMPTableEntryBytes);
         palette[i * 3 + 0] = std::to_integer<uint8_t>(bgra[2]);
         palette[i * 3 + 1] = std::to_integer<uint8_t>(bgra[1]);
         palette[i * 3 + 2] = std::to_integer<uint8_t>(bgra[0]);
@@ -191,9 +240,53 @@ void ConvertBMPRow(std::span<const std::byte> row, const TBMPInfo& info, const s
     }
 }
 
+// Why the headers, colour table and pixel data of a supported picture do not
+// fit the file, or nothing when they do. The last row may end without its
+// padding: the decoder never reads it.
+std::optional<TImageFailure> CheckBMPLayout(std::span<const std::byte> bytes, const TBMPInfo& info,
+                                            const std::string& name)
+{
+    const uint64_t headersEnd = BMPHeadersEnd(info);
+    if (headersEnd > bytes.size()) {
+        return BMPDataFailure(name, "the file ends inside its headers (" + std::to_string(bytes.size()) + " of " +
+                                        std::to_string(headersEnd) + " bytes)");
+    }
+    if (info.width < 0) {
+        return BMPDataFailure(name, "the header gives a width of " + std::to_string(info.width));
+    }
+    if (auto refusal = ImageSizeRefusal(uint64_t(info.width), info.Rows(), info.bitCount == 32 ? 4 : 3)) {
+        return BMPDataFailure(name, *refusal);
+    }
+    const uint64_t entries = BMPTableEntries(info);
+    if (entries * kBMPTableEntryBytes > bytes.size() - headersEnd) {
+        return TImageFailure{kBMPCaption, "Error reading palette - " + Quoted(name) + ": the colour table of " +
+                                              std::to_string(entries) + " entries runs past the end of the file"};
+    }
+    if (info.fileOffset < headersEnd) {
+        return BMPDataFailure(name, "the pixel data offset " + std::to_string(info.fileOffset) +
+                                        " lies inside the headers, which end at byte " + std::to_string(headersEnd));
+    }
+    const uint64_t unpadded = info.RowBytes() * info.Rows();
+    if (info.sizeImage != 0 && info.sizeImage < unpadded) {
+        return BMPDataFailure(name, "the header gives " + std::to_string(info.sizeImage) +
+                                        " bytes of pixel data, but " + Size(uint64_t(info.width), info.Rows()) +
+                                        " " + std::to_string(info.bitCount) + "-bit pixels take " +
+                                        std::to_string(unpadded));
+    }
+    const uint64_t needed = (info.Rows() - 1) * info.Stride() + info.RowBytes();
+    const uint64_t there = bytes.size() > info.fileOffset ? bytes.size() - info.fileOffset : 0;
+    if (needed > there) {
+        return BMPDataFailure(name, "the file ends inside the pixel data (" + std::to_string(there) + " of " +
+                                        std::to_string(needed) + " bytes from byte " +
+                                        std::to_string(info.fileOffset) + ")");
+    }
+    return std::nullopt;
+}
+
+// Every supported depth alike: rows padded to 4 bytes, from the pixel data
+// offset on, bottom row first unless the height is negative.
 TDecodeResult DecodeModernBMP(std::span<const std::byte> bytes, const TBMPInfo& info, const std::string& name)
 {
-    const std::string dataError = "Error reading bitmap data";
     if (info.headerSize < 40) {
         return Failed(kBMPCaption, "Couldn't load " + Quoted(name) +
                                        ": BMP with the old OS/2 header is not supported; save it as PNG");
@@ -201,16 +294,11 @@ TDecodeResult DecodeModernBMP(std::span<const std::byte> bytes, const TBMPInfo& 
     if (!SupportedModernBMP(info)) {
         return RefuseBMP(info, name);
     }
-    const int64_t height = std::abs(int64_t{info.height});
-    if (info.width < 0 || info.width > kMaxImageSide || height > kMaxImageSide) {
-        return Failed(kBMPCaption, dataError);
+    if (auto failure = CheckBMPLayout(bytes, info, name)) {
+        return Failed(std::move(*failure));
     }
     const size_t width = static_cast<size_t>(info.width);
-    const size_t rows = static_cast<size_t>(height);
-    const size_t stride = (width * info.bitCount + 31) / 32 * 4;
-    if (info.fileOffset > bytes.size() || stride * rows > bytes.size() - info.fileOffset) {
-        return Failed(kBMPCaption, dataError);
-    }
+    const size_t rows = static_cast<size_t>(info.Rows());
     const bool alpha = info.bitCount == 32;
     const std::array<uint32_t, 4> m = alpha ? BMPMasks(bytes, info) : std::array<uint32_t, 4>{};
     const std::array<TChannelMask, 4> masks{TChannelMask(m[0]), TChannelMask(m[1]), TChannelMask(m[2]),
@@ -219,10 +307,12 @@ TDecodeResult DecodeModernBMP(std::span<const std::byte> bytes, const TBMPInfo& 
     TImage image{info.width, static_cast<int>(rows), alpha, {}};
     const size_t outRow = width * static_cast<size_t>(image.BytesPerPixel());
     image.pixels.resize(outRow * rows);
+    TByteReader reader(bytes);
     for (size_t r = 0; r < rows; ++r) {
         // Negative heights store the top row first; the upload wants the bottom first.
         const size_t to = info.height < 0 ? rows - 1 - r : r;
-        ConvertBMPRow(bytes.subspan(info.fileOffset + r * stride, stride), info, palette, masks,
+        reader.Seek(info.fileOffset + r * static_cast<size_t>(info.Stride()));
+        ConvertBMPRow(reader.Bytes(static_cast<size_t>(info.RowBytes())), info, palette, masks,
                       image.pixels.data() + to * outRow);
     }
     if (alpha && info.compression == kBIRGB && ClearAlphaEverywhere(image)) {
@@ -256,6 +346,7 @@ TBMPInfo ReadBMPHeaders(TByteReader& reader)
 struct TJpegErrors {
     jpeg_error_mgr manager{};
     std::jmp_buf escape{};
+    bool tooManyScans = false;  // the escape was ours, not libjpeg's
 };
 
 // Progressive files with thousands of tiny scans decode for ages; real
@@ -264,6 +355,8 @@ constexpr int kMaxJpegScans = 500;
 // libjpeg's own working memory (the coefficient buffer of progressive files);
 // beyond it libjpeg fails instead of allocating what a tiny file claims.
 constexpr long kJpegMemoryLimit = 512L * 1024 * 1024;
+// Every picture is decoded to R, G, B, A (or C, M, Y, K, turned into them).
+constexpr unsigned kJpegComponents = 4;
 
 [[noreturn]] void EscapeJpeg(j_common_ptr info)
 {
@@ -291,6 +384,7 @@ void LimitJpegScans(j_common_ptr info)
 {
     const auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
     if (decompress->input_scan_number > kMaxJpegScans) {
+        reinterpret_cast<TJpegErrors*>(info->err)->tooManyScans = true;
         EscapeJpeg(info);
     }
 }
@@ -300,6 +394,7 @@ struct TJpegDecoder {
     jpeg_decompress_struct info{};
     TJpegErrors errors;
     jpeg_progress_mgr progress{};
+    std::string refusal;  // why the header was refused before decoding, if it was
 
     TJpegDecoder()
     {
@@ -314,13 +409,14 @@ struct TJpegDecoder {
     TJpegDecoder& operator=(const TJpegDecoder&) = delete;
 };
 
-// Bottom row first, as GL takes it; 3 (RGB) or 4 (RGBA, alpha 255) bytes per
-// pixel.
+// Bottom row first, as GL takes it; R, G, B, A (A = 255) once decoded.
 struct TJpegPicture {
     int width = 0;
     int height = 0;
     size_t components = 0;
     std::vector<uint8_t> bytes;
+    bool cmyk = false;           // the rows hold C, M, Y, K until turned into RGBA
+    bool adobeInverted = false;  // C, M, Y, K stored as 255 - ink, as Adobe's writers do
 };
 
 void ReadJpegRows(jpeg_decompress_struct& info, TJpegPicture& picture)
@@ -353,10 +449,24 @@ void FlipRows(TJpegPicture& picture)
     }
 }
 
+// Between reading the header and decoding: refuses a size that cannot be
+// shown before libjpeg allocates for it, and asks for RGBA, or for CMYK from
+// four-colour pictures, which libjpeg does not turn into RGB itself.
+bool AcceptJpegHeader(TJpegDecoder& decoder)
+{
+    jpeg_decompress_struct& info = decoder.info;
+    if (auto refusal = ImageSizeRefusal(info.image_width, info.image_height, kJpegComponents)) {
+        decoder.refusal = std::move(*refusal);
+        return false;
+    }
+    const bool fourColours = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    info.out_color_space = fourColours ? JCS_CMYK : JCS_EXT_RGBA;  // grey comes out as R = G = B
+    return true;
+}
+
 // Everything between setjmp and the last libjpeg call lives here, with only
 // trivially destructible locals, so the jump skips no destructor.
-bool RunJpegDecoder(TJpegDecoder& decoder, std::span<const std::byte> bytes, J_COLOR_SPACE space,
-                    TJpegPicture& picture)
+bool RunJpegDecoder(TJpegDecoder& decoder, std::span<const std::byte> bytes, TJpegPicture& picture)
 {
     jpeg_decompress_struct& info = decoder.info;
     if (setjmp(decoder.errors.escape) != 0) {
@@ -368,37 +478,98 @@ bool RunJpegDecoder(TJpegDecoder& decoder, std::span<const std::byte> bytes, J_C
     jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()),
                  static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&info, TRUE);
-    info.out_color_space = space;  // grey-scale pictures come out as R = G = B
+    if (!AcceptJpegHeader(decoder)) {
+        return false;
+    }
     jpeg_start_decompress(&info);
-    picture.components = space == JCS_EXT_RGBA ? 4 : 3;
+    picture.components = kJpegComponents;
     if (info.output_components != static_cast<int>(picture.components)) {
+        decoder.refusal = "libjpeg gives its colours in an unexpected form";
         return false;
     }
     picture.width = static_cast<int>(info.output_width);
     picture.height = static_cast<int>(info.output_height);
+    picture.cmyk = info.out_color_space == JCS_CMYK;
+    picture.adobeInverted = info.saw_Adobe_marker != 0;
     ReadJpegRows(info, picture);
     jpeg_finish_decompress(&info);
     return true;
 }
 
-// JCS_RGB or JCS_EXT_RGBA (libjpeg-turbo fills alpha with 255).
-std::optional<TJpegPicture> ReadJpeg(std::span<const std::byte> bytes, J_COLOR_SPACE space)
+// What stopped the decoder, in words for the message.
+std::string JpegFailureReason(TJpegDecoder& decoder)
 {
-    TJpegDecoder decoder;
-    TJpegPicture picture;
-    if (!RunJpegDecoder(decoder, bytes, space, picture)) {
-        return std::nullopt;
+    if (!decoder.refusal.empty()) {
+        return decoder.refusal;
     }
-    FlipRows(picture);
-    return picture;
+    if (decoder.errors.tooManyScans) {
+        return "it has more than " + std::to_string(kMaxJpegScans) + " scans";
+    }
+    const jpeg_error_mgr& errors = decoder.errors.manager;
+    switch (errors.msg_code) {
+    case JERR_INPUT_EMPTY:
+        return "the file is empty";
+    case JWRN_JPEG_EOF:
+    case JERR_INPUT_EOF:
+        return "the file ends inside the picture";
+    case JERR_NO_SOI:
+        return "it is not a JPEG file";
+    case JERR_BAD_PRECISION:
+        return "it has " + std::to_string(errors.msg_parm.i[0]) + "-bit samples, and only 8-bit JPG is read";
+    case JERR_EMPTY_IMAGE:
+        return ImageSizeRefusal(decoder.info.image_width, decoder.info.image_height, kJpegComponents)
+            .value_or("the header gives no size");
+    default:
+        break;
+    }
+    std::array<char, JMSG_LENGTH_MAX> text{};
+    errors.format_message(reinterpret_cast<j_common_ptr>(&decoder.info), text.data());
+    return "the picture data is damaged (" + std::string(text.data()) + ")";
 }
 
-// Alpha from the blue channel of an RGB picture of the same size.
-QV_PIXEL_LOOP void TakeAlphaFromBlue(std::vector<uint8_t>& rgba, const std::vector<uint8_t>& rgb)
+// Ink takes from the light what the black left: R = (255 - C) x (255 - K) /
+// 255, and so on.
+QV_PIXEL_LOOP void ConvertCMYKToRGBA(std::vector<uint8_t>& pixels, bool inverted)
+{
+    for (size_t at = 0; at + 3 < pixels.size(); at += 4) {
+        const unsigned light = inverted ? pixels[at + 3] : 255u - pixels[at + 3];
+        for (size_t c = 0; c < 3; ++c) {
+            const unsigned colour = inverted ? pixels[at + c] : 255u - pixels[at + c];
+            pixels[at + c] = static_cast<uint8_t>((colour * light + 127) / 255);
+        }
+        pixels[at + 3] = 255;
+    }
+}
+
+// A decoded picture, or why there is none.
+struct TJpegResult {
+    std::optional<TJpegPicture> picture;
+    std::string reason;
+};
+
+TJpegResult ReadJpeg(std::span<const std::byte> bytes)
+{
+    if (bytes.empty()) {
+        return {std::nullopt, "the file is empty"};
+    }
+    TJpegDecoder decoder;
+    TJpegPicture picture;
+    if (!RunJpegDecoder(decoder, bytes, picture)) {
+        return {std::nullopt, JpegFailureReason(decoder)};
+    }
+    if (picture.cmyk) {
+        ConvertCMYKToRGBA(picture.bytes, picture.adobeInverted);
+    }
+    FlipRows(picture);
+    return {std::move(picture), {}};
+}
+
+// Alpha from the blue channel of an RGBA picture of the same size.
+QV_PIXEL_LOOP void TakeAlphaFromBlue(std::vector<uint8_t>& rgba, const std::vector<uint8_t>& alphaRGBA)
 {
     const size_t pixels = rgba.size() / 4;
     for (size_t i = 0; i < pixels; ++i) {
-        rgba[i * 4 + 3] = rgb[i * 3 + 2];
+        rgba[i * 4 + 3] = alphaRGBA[i * 4 + 2];
     }
 }
 
@@ -421,12 +592,13 @@ struct TTGAHeader {
 
     [[nodiscard]] bool ColourMapped() const { return (imageType == 1 || imageType == 9) && colorMapType == 1; }
     [[nodiscard]] bool TopRowFirst() const { return (descriptor & 0x20) != 0; }
+    [[nodiscard]] bool RightToLeft() const { return (descriptor & 0x10) != 0; }
     [[nodiscard]] size_t MapBytes() const { return colorMapType == 1 ? size_t{mapLength} * ((mapEntryBits + 7u) / 8u) : 0; }
 };
 
 TTGAHeader ReadTGAHeader(TByteReader& reader)
 {
-    const auto fields = reader.Bytes(kTGAHeaderSize);  // short: EReadError
+    const auto fields = reader.Bytes(kTGAHeaderSize);
     TByteReader header(fields);
     TTGAHeader out;
     out.idLength = header.U8();
@@ -555,6 +727,19 @@ void FlipRows(TImage& image)
     }
 }
 
+// Rows stored right to left become left to right.
+void MirrorRows(TImage& image)
+{
+    const size_t bpp = static_cast<size_t>(image.BytesPerPixel());
+    const size_t width = static_cast<size_t>(image.width);
+    for (size_t row = 0; row < static_cast<size_t>(image.height); ++row) {
+        uint8_t* first = image.pixels.data() + row * width * bpp;
+        for (size_t left = 0, right = width; left + 1 < right; ++left, --right) {
+            std::swap_ranges(first + left * bpp, first + (left + 1) * bpp, first + (right - 1) * bpp);
+        }
+    }
+}
+
 // Whether the bytes left could hold the picture at all: raw data needs every
 // pixel, a run packet of 1 + b bytes yields at most 128 pixels.
 bool TGADataCanHold(const TTGAHeader& header, size_t bytesPerPixel, size_t remaining)
@@ -566,106 +751,162 @@ bool TGADataCanHold(const TTGAHeader& header, size_t bytesPerPixel, size_t remai
     return pixelCount <= uint64_t{remaining / (1 + bytesPerPixel)} * kMaxPixelsPerPacket;
 }
 
-}  // namespace
+constexpr const char* kTGAPixelDataEnds = "the file ends inside the pixel data";
 
-TImageFailure JPGFailure(const std::string& name)
+// Why the bytes after the header cannot hold the picture it gives, or
+// nothing when they can; leaves the reader at the colour map or the pixels.
+std::optional<TImageFailure> CheckTGALayout(TByteReader& reader, const TTGAHeader& header, size_t bytesPerPixel,
+                                            const std::string& name)
 {
-    return TImageFailure{kBMPCaption, "Couldn't load JPG - " + Quoted(name)};
-}
-
-TImageFailure TGAReadFailure(const std::string& name)
-{
-    return TImageFailure{kTGAErrorCaption, "Couldn't read file " + Quoted(name) + "."};
-}
-
-TDecodeResult DecodeBMP(std::span<const std::byte> bytes, const std::string& name)
-{
-    const std::string dataError = "Error reading bitmap data";
-    TByteReader reader(bytes);
-    if (reader.Remaining() < kBMPHeadersSize) {
-        return Failed(kBMPCaption, dataError);
-    }
-    const TBMPInfo info = ReadBMPHeaders(reader);
-    if (!info.Classic()) {
-        // Newer headers end before their masks when the file is cut short.
-        if (info.bitCount == 32 && info.compression != kBIRGB && bytes.size() < kBMPHeadersSize + 16) {
-            return Failed(kBMPCaption, dataError);
-        }
-        return DecodeModernBMP(bytes, info, name);
-    }
-    if (info.colorsUsed > reader.Remaining()) {
-        return Failed(kBMPCaption, "Error reading palette");
-    }
-    reader.Skip(info.colorsUsed);  // the colour count is skipped as bytes, not entries
-    if (info.width < 0 || info.height < 0 || info.width > kMaxImageSide || info.height > kMaxImageSide) {
-        return Failed(kBMPCaption, dataError);
-    }
-    const uint64_t pixelCount = uint64_t(info.width) * uint64_t(info.height);
-    const uint64_t byteCount = info.sizeImage != 0 ? info.sizeImage : pixelCount * info.bitCount / 8;
-    // Fewer bytes than width x height x 3 cannot be converted as 24-bit pixels.
-    if (byteCount > reader.Remaining() || byteCount < pixelCount * 3) {
-        return Failed(kBMPCaption, dataError);
-    }
-    TImage image{info.width, info.height, false, std::vector<uint8_t>(pixelCount * 3)};
-    const auto data = reader.Bytes(image.pixels.size());
-    for (size_t at = 0; at < image.pixels.size(); at += 3) {
-        CopyPixelSwapped(data.data() + at, image.pixels.data() + at, 3);
-    }
-    return Decoded(std::move(image));
-}
-
-TDecodeResult DecodeJPG(std::span<const std::byte> bytes, const std::string& name)
-{
-    auto picture = ReadJpeg(bytes, JCS_EXT_RGBA);
-    if (!picture) {
-        return TDecodeResult{std::nullopt, JPGFailure(name)};
-    }
-    return Decoded(TImage{picture->width, picture->height, true, std::move(picture->bytes)});
-}
-
-TDecodeResult DecodeJPGAlpha(std::span<const std::byte> colourBytes, const std::string& colourName,
-                             std::span<const std::byte> alphaBytes, const std::string& alphaName)
-{
-    auto colour = ReadJpeg(colourBytes, JCS_EXT_RGBA);
-    if (!colour) {
-        return TDecodeResult{std::nullopt, JPGFailure(colourName)};
-    }
-    const auto alpha = ReadJpeg(alphaBytes, JCS_RGB);
-    // An alpha picture of another size has no pixel for some colour pixels.
-    if (!alpha || alpha->width != colour->width || alpha->height != colour->height) {
-        return TDecodeResult{std::nullopt, JPGFailure(alphaName)};
-    }
-    TakeAlphaFromBlue(colour->bytes, alpha->bytes);
-    return Decoded(TImage{colour->width, colour->height, true, std::move(colour->bytes)});
-}
-
-TDecodeResult DecodeTGA(std::span<const std::byte> bytes, const std::string& name)
-{
-    TByteReader reader(bytes);
-    const TTGAHeader header = ReadTGAHeader(reader);
-    if (auto failure = CheckTGAHeader(header, name)) {
-        return TDecodeResult{std::nullopt, std::move(*failure)};
+    if (auto refusal = ImageSizeRefusal(header.width, header.height, static_cast<unsigned>(bytesPerPixel))) {
+        return TGAReadFailure(name, *refusal);
     }
     // The ID field and a colour map come before the pixels.
     if (size_t{header.idLength} + (header.ColourMapped() ? header.MapBytes() : 0) > reader.Remaining()) {
-        return TDecodeResult{std::nullopt, TGAReadFailure(name)};
+        return TGAReadFailure(name, "the file ends inside its ID field or colour map");
     }
     reader.Skip(header.idLength);
-    const size_t bytesPerPixel = header.ColourMapped() ? header.mapEntryBits / 8u : header.bitsPerPixel / 8u;
     const size_t dataBytes = reader.Remaining() - (header.ColourMapped() ? header.MapBytes() : 0);
     if (!TGADataCanHold(header, header.ColourMapped() ? 1 : bytesPerPixel, dataBytes)) {
-        return TDecodeResult{std::nullopt, TGAReadFailure(name)};
+        return TGAReadFailure(name, kTGAPixelDataEnds);
     }
+    return std::nullopt;
+}
+
+// The pixels, turned to the upload's bottom-up, left-to-right order.
+TDecodeResult ReadTGAPicture(TByteReader& reader, const TTGAHeader& header, size_t bytesPerPixel,
+                             const std::string& name)
+{
     TImage image{header.width, header.height, bytesPerPixel == 4, {}};
     image.pixels.resize(size_t{header.width} * header.height * bytesPerPixel);
     const bool read = header.ColourMapped()  ? ReadTGAColourMapped(reader, header, image.pixels)
                       : header.imageType == 2 ? ReadTGARaw(reader, bytesPerPixel, image.pixels)
                                               : ReadTGARunLength(reader, bytesPerPixel, image.pixels);
     if (!read) {
-        return TDecodeResult{std::nullopt, TGAReadFailure(name)};
+        return Failed(TGAReadFailure(name, kTGAPixelDataEnds));
     }
     if (header.TopRowFirst()) {
         FlipRows(image);
     }
+    if (header.RightToLeft()) {
+        MirrorRows(image);
+    }
     return Decoded(std::move(image));
+}
+
+TDecodeResult DecodeTGAFields(std::span<const std::byte> bytes, const std::string& name)
+{
+    if (bytes.empty()) {
+        return Failed(TGAReadFailure(name, "the file is empty"));
+    }
+    if (bytes.size() < kTGAHeaderSize) {
+        return Failed(TGAReadFailure(name, "the file ends inside its " + std::to_string(kTGAHeaderSize) +
+                                               "-byte header"));
+    }
+    TByteReader reader(bytes);
+    const TTGAHeader header = ReadTGAHeader(reader);
+    if (auto failure = CheckTGAHeader(header, name)) {
+        return Failed(std::move(*failure));
+    }
+    const size_t bytesPerPixel = header.ColourMapped() ? header.mapEntryBits / 8u : header.bitsPerPixel / 8u;
+    if (auto failure = CheckTGALayout(reader, header, bytesPerPixel, name)) {
+        return Failed(std::move(*failure));
+    }
+    return ReadTGAPicture(reader, header, bytesPerPixel, name);
+}
+
+TDecodeResult DecodeBMPFields(std::span<const std::byte> bytes, const std::string& name)
+{
+    if (bytes.empty()) {
+        return Failed(BMPDataFailure(name, "the file is empty"));
+    }
+    if (bytes.size() < kBMPHeadersSize) {
+        return Failed(BMPDataFailure(name, "the file ends inside its headers (" + std::to_string(bytes.size()) +
+                                               " of " + std::to_string(kBMPHeadersSize) + " bytes)"));
+    }
+    TByteReader reader(bytes);
+    return DecodeModernBMP(bytes, ReadBMPHeaders(reader), name);
+}
+
+}  // namespace
+
+std::optional<std::string> ImageSizeRefusal(uint64_t width, uint64_t height, unsigned bytesPerPixel)
+{
+    if (width == 0 || height == 0) {
+        return "the header gives a size of " + Size(width, height) + " pixels";
+    }
+    const std::string picture = "the picture is " + Size(width, height) + " pixels";
+    if (width > kMaxImageSide || height > kMaxImageSide) {
+        return picture + ", and a side may be at most " + std::to_string(kMaxImageSide);
+    }
+    const uint64_t bytes = width * height * bytesPerPixel;
+    if (bytes > kMaxImageBytes) {
+        return picture + ", which take " + std::to_string(bytes) + " bytes decoded, more than the limit of " +
+               std::to_string(kMaxImageBytes) + " bytes (" + std::to_string(kMaxImageBytes >> 20) + " MiB)";
+    }
+    return std::nullopt;
+}
+
+TImageFailure BMPDataFailure(const std::string& name, const std::string& reason)
+{
+    return TImageFailure{kBMPCaption, "Error reading bitmap data - " + Quoted(name) + ": " + reason};
+}
+
+TImageFailure JPGFailure(const std::string& name, const std::string& reason)
+{
+    return TImageFailure{kBMPCaption, "Couldn't load JPG - " + Quoted(name) + ": " + reason};
+}
+
+TImageFailure PNGDecodeFailure(const std::string& name, const std::string& reason)
+{
+    return TImageFailure{kPNGCaption, "Couldn't load PNG - " + Quoted(name) + ": " + reason};
+}
+
+TImageFailure TGAReadFailure(const std::string& name, const std::string& reason)
+{
+    return TImageFailure{kTGAErrorCaption, "Couldn't read file " + Quoted(name) + ": " + reason};
+}
+
+TDecodeResult DecodeBMP(std::span<const std::byte> bytes, const std::string& name)
+{
+    return UntilTheEnd(BMPDataFailure(name, "the file ends early"),
+                       [&] { return DecodeBMPFields(bytes, name); });
+}
+
+TDecodeResult DecodeJPG(std::span<const std::byte> bytes, const std::string& name)
+{
+    auto read = ReadJpeg(bytes);
+    if (!read.picture) {
+        return Failed(JPGFailure(name, read.reason));
+    }
+    TJpegPicture& picture = *read.picture;
+    return Decoded(TImage{picture.width, picture.height, true, std::move(picture.bytes)});
+}
+
+TDecodeResult DecodeJPGAlpha(std::span<const std::byte> colourBytes, const std::string& colourName,
+                             std::span<const std::byte> alphaBytes, const std::string& alphaName)
+{
+    auto colour = ReadJpeg(colourBytes);
+    if (!colour.picture) {
+        return Failed(JPGFailure(colourName, colour.reason));
+    }
+    const auto alpha = ReadJpeg(alphaBytes);
+    if (!alpha.picture) {
+        return Failed(JPGFailure(alphaName, alpha.reason));
+    }
+    // An alpha picture of another size has no pixel for some colour pixels.
+    TJpegPicture& rgba = *colour.picture;
+    const TJpegPicture& mask = *alpha.picture;
+    if (mask.width != rgba.width || mask.height != rgba.height) {
+        return Failed(JPGFailure(alphaName, "it is " + Size(uint64_t(mask.width), uint64_t(mask.height)) +
+                                                " pixels, and the colour picture " + Quoted(colourName) + " is " +
+                                                Size(uint64_t(rgba.width), uint64_t(rgba.height))));
+    }
+    TakeAlphaFromBlue(rgba.bytes, mask.bytes);
+    return Decoded(TImage{rgba.width, rgba.height, true, std::move(rgba.bytes)});
+}
+
+TDecodeResult DecodeTGA(std::span<const std::byte> bytes, const std::string& name)
+{
+    return UntilTheEnd(TGAReadFailure(name, kTGAPixelDataEnds), [&] { return DecodeTGAFields(bytes, name); });
 }

@@ -7,7 +7,9 @@
 // tests and fuzz targets without a window. Any thread; no shared state.
 //
 // A failure carries the text and caption of the message box the texture
-// loaders show for it; the decoders themselves show nothing.
+// loaders show for it; the decoders themselves show nothing and throw
+// nothing for a bad file. Every text names the file and says why it cannot
+// be shown.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -43,26 +45,41 @@ struct TDecodeResult {
 // Sides beyond this do not fit the 16-bit sizes of the upload.
 inline constexpr int kMaxImageSide = 65535;
 
+// The most decoded bytes one picture may take, whatever its format. Every
+// decoder checks the size its header gives against it (ImageSizeRefusal)
+// before it allocates a pixel, so a small file claiming a huge picture is
+// refused at once instead of taking seconds and gigabytes; 256 MiB holds an
+// 8192 x 8192 RGBA picture, larger than any texture the demo draws.
+inline constexpr uint64_t kMaxImageBytes = uint64_t{256} * 1024 * 1024;
+
+// Why a picture of width x height pixels of bytesPerPixel decoded bytes each
+// cannot be taken (a side of 0, a side beyond kMaxImageSide, more than
+// kMaxImageBytes in all), in words for a message; nothing when it can.
+[[nodiscard]] std::optional<std::string> ImageSizeRefusal(uint64_t width, uint64_t height, unsigned bytesPerPixel);
+
 // Captions of the loaders' message boxes.
 inline constexpr const char* kBMPCaption = "BMP Unit";
 inline constexpr const char* kTGANotFoundCaption = "TGA Texture";
 inline constexpr const char* kTGAErrorCaption = "TGA File Error";
 
-// BMP. The classic 24-bit file with a 40-byte information header is read as
-// it always was: pixels right after the headers, no row padding. Other
-// pictures (1, 4 or 8-bit palette, 32-bit with alpha, newer header versions,
-// top-down rows) are read from their pixel offset with padded rows;
-// compressed ones are refused with a message that names the format. Short
-// headers and too little pixel data fail with "Error reading bitmap data".
+// BMP: 1, 4 or 8-bit palette, 24-bit and 32-bit pictures (with alpha or bit
+// fields), any header version from 40 bytes on, rows bottom-up or top-down.
+// Pixels are read from the offset the file header gives, each row padded to
+// 4 bytes as every writer stores it. Compressed ones are refused with a
+// message that names the format. Short headers, a colour table or pixel data
+// that runs past the end of the file and sizes that disagree with the bytes
+// fail with "Error reading palette" or "Error reading bitmap data" and why.
 [[nodiscard]] TDecodeResult DecodeBMP(std::span<const std::byte> bytes, const std::string& name);
 
 // Any PNG libpng reads (palette, grey, 16-bit included), as RGBA when it has
-// alpha (or a transparent colour) and RGB otherwise.
+// alpha (or a transparent colour) and RGB otherwise. 16-bit samples come out
+// as their nearest 8-bit value, not brightened as if they were linear light.
 [[nodiscard]] TDecodeResult DecodePNG(std::span<const std::byte> bytes, const std::string& name);
 inline constexpr const char* kPNGCaption = "PNG File Error";
 
-// Any JPG libjpeg reads, as RGBA with A = 255 (grey levels fill R, G and B).
-// A truncated file fails like any other corrupt one.
+// Any 8-bit JPG libjpeg reads, as RGBA with A = 255 (grey levels fill R, G
+// and B; CMYK and YCCK pictures are turned into RGB). A truncated file fails
+// and says so.
 [[nodiscard]] TDecodeResult DecodeJPG(std::span<const std::byte> bytes, const std::string& name);
 
 // RGB from the colour JPG and A from the blue channel of the alpha JPG. An
@@ -72,13 +89,16 @@ inline constexpr const char* kPNGCaption = "PNG File Error";
                                            std::span<const std::byte> alphaBytes,
                                            const std::string& alphaName);
 
-// True-colour TGA, types 2 and 10, 24 or 32 bits, and colour-mapped type 1
-// with 8-bit indices into 24 or 32-bit colours. The ID field is skipped and
-// a picture stored top row first (descriptor bit 5) is turned upright. A
-// header shorter than 18 bytes throws EReadError: the loader lets I/O errors
-// reach its caller.
+// True-colour TGA, types 2 and 10, 24 or 32 bits, and colour-mapped types 1
+// and 9 with 8-bit indices into 24 or 32-bit colours. The ID field is
+// skipped, and a picture stored top row first (descriptor bit 5) or right to
+// left (bit 4) is turned the right way round. A file shorter than its header
+// fails like one whose pixel data is cut short.
 [[nodiscard]] TDecodeResult DecodeTGA(std::span<const std::byte> bytes, const std::string& name);
 
-// The message texts, shared with the loaders that report file errors.
-[[nodiscard]] TImageFailure JPGFailure(const std::string& name);
-[[nodiscard]] TImageFailure TGAReadFailure(const std::string& name);
+// The message texts, shared with the loaders that report file errors: each
+// keeps its format's usual beginning, names the file and adds the reason.
+[[nodiscard]] TImageFailure BMPDataFailure(const std::string& name, const std::string& reason);
+[[nodiscard]] TImageFailure JPGFailure(const std::string& name, const std::string& reason);
+[[nodiscard]] TImageFailure PNGDecodeFailure(const std::string& name, const std::string& reason);
+[[nodiscard]] TImageFailure TGAReadFailure(const std::string& name, const std::string& reason);

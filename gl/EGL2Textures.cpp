@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <new>
 #include <vector>
 
 namespace {
@@ -45,6 +46,28 @@ bool UploadDecoded(const TDecodeResult& result, int32_t& textureId)
 {
     return result.Ok() ? Upload(*result.image, textureId) : Report(result.failure);
 }
+
+// The reason every format gives for a file it could not read.
+std::string CannotOpen(const std::string& fileName)
+{
+    return "the file cannot be opened (" + UnreadableReason(fileName) + ")";
+}
+
+// Reading, decoding and uploading one picture. The decoders refuse pictures
+// too large for any texture before allocating, but a machine short of memory
+// can still refuse a smaller one: that fails this picture, with its name, and
+// the demo goes on without it.
+template <typename Load>
+bool WithinMemory(const TImageFailure& outOfMemory, Load load)
+{
+    try {
+        return load();
+    } catch (const std::bad_alloc&) {
+        return Report(outOfMemory);
+    }
+}
+
+constexpr const char* kOutOfMemory = "there is not enough memory to decode it";
 
 std::string UpperTail(const std::string& fileName, size_t length)
 {
@@ -118,36 +141,53 @@ void LoadTextureFile(const std::string& fileName, int32_t& textureId)
 
 bool LoadPNGTexture(const std::string& fileName, int32_t& textureId)
 {
-    const auto bytes = ReadFileBytes(fileName);
-    if (!bytes) {
-        return Report({kPNGCaption, "Couldn't load PNG - \"" + fileName + "\": the file cannot be opened"});
-    }
-    return UploadDecoded(DecodePNG(*bytes, fileName), textureId);
+    return WithinMemory(PNGDecodeFailure(fileName, kOutOfMemory), [&] {
+        const auto bytes = ReadFileBytes(fileName);
+        if (!bytes) {
+            return Report(PNGDecodeFailure(fileName, CannotOpen(fileName)));
+        }
+        return UploadDecoded(DecodePNG(*bytes, fileName), textureId);
+    });
 }
 
 bool LoadBMPTexture(const std::string& fileName, int32_t& textureId)
 {
-    const auto bytes = ReadFileBytes(fileName);
-    if (!bytes) {
-        return Report({kBMPCaption, "Error opening " + fileName});
-    }
-    return UploadDecoded(DecodeBMP(*bytes, fileName), textureId);
+    return WithinMemory(BMPDataFailure(fileName, kOutOfMemory), [&] {
+        const auto bytes = ReadFileBytes(fileName);
+        if (!bytes) {
+            return Report({kBMPCaption, "Error opening " + fileName + " (" + UnreadableReason(fileName) + ")"});
+        }
+        return UploadDecoded(DecodeBMP(*bytes, fileName), textureId);
+    });
 }
 
 bool LoadJPGTexture(const std::string& fileName, int32_t& textureId)
 {
-    const auto bytes = ReadFileBytes(fileName).value_or(std::vector<std::byte>{});
-    return UploadDecoded(DecodeJPG(bytes, fileName), textureId);
+    return WithinMemory(JPGFailure(fileName, kOutOfMemory), [&] {
+        const auto bytes = ReadFileBytes(fileName);
+        if (!bytes) {
+            return Report(JPGFailure(fileName, CannotOpen(fileName)));
+        }
+        return UploadDecoded(DecodeJPG(*bytes, fileName), textureId);
+    });
 }
 
 bool LoadJPGAlphaTexture(const std::string& colourFileName, const std::string& alphaFileName,
                          int32_t& textureId)
 {
-    // A file that cannot be read decodes as empty, so the colour file's
-    // failure is reported first whichever way it fails.
-    const auto colourBytes = ReadFileBytes(colourFileName).value_or(std::vector<std::byte>{});
-    const auto alphaBytes = ReadFileBytes(alphaFileName).value_or(std::vector<std::byte>{});
-    return UploadDecoded(DecodeJPGAlpha(colourBytes, colourFileName, alphaBytes, alphaFileName), textureId);
+    return WithinMemory(JPGFailure(colourFileName, kOutOfMemory), [&] {
+        const auto colourBytes = ReadFileBytes(colourFileName);
+        if (!colourBytes) {
+            return Report(JPGFailure(colourFileName, CannotOpen(colourFileName)));
+        }
+        const auto alphaBytes = ReadFileBytes(alphaFileName);
+        if (!alphaBytes) {
+            // The colour file's own failure comes first, whichever way it fails.
+            const TDecodeResult colour = DecodeJPG(*colourBytes, colourFileName);
+            return Report(colour.Ok() ? JPGFailure(alphaFileName, CannotOpen(alphaFileName)) : colour.failure);
+        }
+        return UploadDecoded(DecodeJPGAlpha(*colourBytes, colourFileName, *alphaBytes, alphaFileName), textureId);
+    });
 }
 
 bool LoadTGATexture(const std::string& fileName, int32_t& textureId)
@@ -155,8 +195,13 @@ bool LoadTGATexture(const std::string& fileName, int32_t& textureId)
     if (!FileExists(fileName)) {
         return Report({kTGANotFoundCaption, "File not found  - " + fileName});
     }
-    const std::vector<std::byte> bytes = ReadFileBytesOrThrow(fileName);
-    return UploadDecoded(DecodeTGA(bytes, fileName), textureId);
+    return WithinMemory(TGAReadFailure(fileName, kOutOfMemory), [&] {
+        const auto bytes = ReadFileBytes(fileName);
+        if (!bytes) {
+            return Report(TGAReadFailure(fileName, CannotOpen(fileName)));
+        }
+        return UploadDecoded(DecodeTGA(*bytes, fileName), textureId);
+    });
 }
 
 bool ReloadTextureFile(const std::string& fileName, int32_t textureId)

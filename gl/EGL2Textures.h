@@ -33,12 +33,12 @@ void LoadTextureFile(const std::string& fileName, int32_t& textureId);
 
 inline constexpr const char* kTextureCaption = "Texture";
 
-// Each shows its message box and returns false when the file cannot be used.
+// Each shows its message box, naming the file and why it cannot be used,
+// and returns false then; none of them throws for a bad, missing or
+// unreadable file, or for a picture there is no memory to decode.
 [[nodiscard]] bool LoadBMPTexture(const std::string& fileName, int32_t& textureId);
 [[nodiscard]] bool LoadJPGTexture(const std::string& fileName, int32_t& textureId);
 [[nodiscard]] bool LoadPNGTexture(const std::string& fileName, int32_t& textureId);
 [[nodiscard]] bool LoadJPGAlphaTexture(const std::string& colourFileName, const std::string& alphaFileName,
                                        int32_t& textureId);
-// An existing TGA file that cannot be opened or whose header is cut short
-// throws (EFileOpenError, EReadError) instead of showing a message.
 [[nodiscard]] bool LoadTGATexture(const std::string& fileName, int32_t& textureId);

@@ -46,11 +46,14 @@ std::string CaseName(const testing::TestParamInfo<TFailureCase>& info)
 
 // ---------------------------------------------------------------- BMP
 
-TEST(BMPDecoding, ZeroImageSizeReadsWidthTimesHeightPixelsAsRGB)
+// Rows are padded to 4 bytes and start where the file header says, after
+// the colour table a 24-bit picture may carry.
+TEST(BMPDecoding, ZeroImageSizeReadsPaddedRowsFromTheDataOffset)
 {
     TBytes file = BMPHeaders(2, 2, 0, 3);
-    PutBytes(file, {9, 9, 9});  // colour bytes, skipped
-    PutBytes(file, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+    file[10] = std::byte{54 + 12};  // bfOffBits: after three colour entries
+    PutBytes(file, {9, 9, 9, 0, 9, 9, 9, 0, 9, 9, 9, 0});
+    PutBytes(file, {1, 2, 3, 4, 5, 6, 0xEE, 0xEE, 7, 8, 9, 10, 11, 12, 0xEE, 0xEE});
     const TDecodeResult result = DecodeBMP(file, "a.bmp");
     ASSERT_TRUE(result.Ok()) << result.failure.text;
     const TImage& image = *result.image;
@@ -58,6 +61,17 @@ TEST(BMPDecoding, ZeroImageSizeReadsWidthTimesHeightPixelsAsRGB)
     EXPECT_EQ(image.height, 2);
     EXPECT_FALSE(image.hasAlpha);
     EXPECT_EQ(image.pixels, (std::vector<uint8_t>{3, 2, 1, 6, 5, 4, 9, 8, 7, 12, 11, 10}));
+}
+
+// A picture stored top row first comes out bottom row first, as every depth.
+TEST(BMPDecoding, TwentyFourBitTopDownRowsAreTurnedUpright)
+{
+    TBytes file = BMPHeaders(1, -2);
+    PutBytes(file, {1, 2, 3, 0xEE, 4, 5, 6, 0xEE});
+    const TDecodeResult result = DecodeBMP(file, "a.bmp");
+    ASSERT_TRUE(result.Ok()) << result.failure.text;
+    EXPECT_EQ(result.image->height, 2);
+    EXPECT_EQ(result.image->pixels, (std::vector<uint8_t>{6, 5, 4, 3, 2, 1}));
 }
 
 TEST(BMPDecoding, PaddedImageSizeReadsOnlyThePixelsItNeeds)
@@ -85,20 +99,59 @@ TBytes WithPixels(TBytes file, size_t count)
     return file;
 }
 
+TBytes WithDataOffset(TBytes file, uint8_t offset)
+{
+    file[10] = std::byte{offset};
+    return file;
+}
+
+TBytes WithBitFields(TBytes file)
+{
+    file[30] = std::byte{3};  // biCompression: BI_BITFIELDS, whose masks follow the header
+    return file;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, BMPFailure,
     testing::Values(
-        TFailureCase{"ShortPalette", WithPixels(BMPHeaders(1, 1, 0, 100), 10), "BMP Unit", "Error reading palette"},
-        TFailureCase{"ShortPixelData", WithPixels(BMPHeaders(4, 4), 47), "BMP Unit", "Error reading bitmap data"},
+        TFailureCase{"ShortPalette", WithPixels(BMPHeaders(1, 1, 0, 100), 10), "BMP Unit",
+                     "Error reading palette - \"x.bmp\": the colour table of 100 entries runs past the end of the "
+                     "file"},
+        TFailureCase{"ShortPaletteOfAnEightBitPicture", WithPixels(BMPHeaders(1, 1, 0, 0, 8), 1020), "BMP Unit",
+                     "Error reading palette - \"x.bmp\": the colour table of 256 entries runs past the end of the "
+                     "file"},
+        TFailureCase{"ShortPixelData", WithPixels(BMPHeaders(4, 4), 47), "BMP Unit",
+                     "Error reading bitmap data - \"x.bmp\": the file ends inside the pixel data (47 of 48 bytes "
+                     "from byte 54)"},
+        TFailureCase{"ShortPaddedPixelData", WithPixels(BMPHeaders(3, 2), 17), "BMP Unit",
+                     "Error reading bitmap data - \"x.bmp\": the file ends inside the pixel data (17 of 21 bytes "
+                     "from byte 54)"},
         TFailureCase{"ImageSizeBelowPixels", WithPixels(BMPHeaders(4, 4, 20), 48), "BMP Unit",
-                     "Error reading bitmap data"},
+                     "Error reading bitmap data - \"x.bmp\": the header gives 20 bytes of pixel data, but 4 x 4 "
+                     "24-bit pixels take 48"},
+        TFailureCase{"DataOffsetInsideTheHeaders", WithDataOffset(WithPixels(BMPHeaders(1, 1), 4), 20), "BMP Unit",
+                     "Error reading bitmap data - \"x.bmp\": the pixel data offset 20 lies inside the headers, "
+                     "which end at byte 54"},
+        TFailureCase{"DataOffsetInsideTheMasks",
+                     WithDataOffset(WithBitFields(WithPixels(BMPHeaders(1, 1, 0, 0, 32), 16)), 54), "BMP Unit",
+                     "Error reading bitmap data - \"x.bmp\": the pixel data offset 54 lies inside the headers, "
+                     "which end at byte 66"},
+        TFailureCase{"DataOffsetPastTheEnd", WithDataOffset(WithPixels(BMPHeaders(1, 1), 4), 200), "BMP Unit",
+                     "Error reading bitmap data - \"x.bmp\": the file ends inside the pixel data (0 of 3 bytes "
+                     "from byte 200)"},
         TFailureCase{"SixteenBitDepth", WithPixels(BMPHeaders(4, 4, 0, 0, 16), 32), "BMP Unit",
                      "Couldn't load \"x.bmp\": 16-bit BMP with compression 0 is not supported; save it as an "
                      "uncompressed 24 or 32-bit BMP, or as PNG"},
-        TFailureCase{"ShortHeader", WithPixels({}, 30), "BMP Unit", "Error reading bitmap data"},
-        TFailureCase{"NegativeHeight", WithPixels(BMPHeaders(4, -4), 48), "BMP Unit", "Error reading bitmap data"},
+        TFailureCase{"Empty", {}, "BMP Unit", "Error reading bitmap data - \"x.bmp\": the file is empty"},
+        TFailureCase{"ShortHeader", WithPixels({}, 30), "BMP Unit",
+                     "Error reading bitmap data - \"x.bmp\": the file ends inside its headers (30 of 54 bytes)"},
+        TFailureCase{"MasksCutShort", WithBitFields(WithPixels(BMPHeaders(1, 1, 0, 0, 32), 8)), "BMP Unit",
+                     "Error reading bitmap data - \"x.bmp\": the file ends inside its headers (62 of 66 bytes)"},
+        TFailureCase{"NegativeWidth", WithPixels(BMPHeaders(-4, 4), 48), "BMP Unit",
+                     "Error reading bitmap data - \"x.bmp\": the header gives a width of -4"},
         TFailureCase{"HugeDimensions", WithPixels(BMPHeaders(60000, 60000), 64), "BMP Unit",
-                     "Error reading bitmap data"}),
+                     "Error reading bitmap data - \"x.bmp\": the picture is 60000 x 60000 pixels, which take "
+                     "10800000000 bytes decoded, more than the limit of 268435456 bytes (256 MiB)"}),
     CaseName);
 
 // ---------------------------------------------------------------- TGA
@@ -153,18 +206,12 @@ TEST(TGARunLength, OverlongPacketsStopAtTheLastPixel)
     EXPECT_EQ(result.image->pixels, (std::vector<uint8_t>{3, 2, 1, 3, 2, 1}));
 }
 
-TEST(TGADecoding, HeaderShorterThan18BytesThrowsReadError)
-{
-    TBytes file = TGAHeader(2, 0, 1, 1, 24);
-    file.resize(10);
-    EXPECT_THROW((void)DecodeTGA(file, "a.tga"), EReadError);
-}
-
 class TGAFailure : public testing::TestWithParam<TFailureCase> {};
 
 TEST_P(TGAFailure, IsReportedWithItsMessage)
 {
-    const TDecodeResult result = DecodeTGA(GetParam().bytes, "x.tga");
+    TDecodeResult result;
+    ASSERT_NO_THROW(result = DecodeTGA(GetParam().bytes, "x.tga"));
     ASSERT_FALSE(result.Ok());
     EXPECT_EQ(result.failure.caption, GetParam().caption);
     EXPECT_EQ(result.failure.text, GetParam().text);
@@ -179,7 +226,28 @@ TBytes WithData(TBytes file, std::initializer_list<unsigned> data)
 constexpr const char* kTypeText = "Couldn't load \"x.tga\". Only 24 and 32bit TGA supported.";
 constexpr const char* kColorMapText = "Couldn't load \"x.tga\". Colormapped TGA files not supported.";
 constexpr const char* kDepthText = "Couldn't load \"x.tga\". Only 24 and 32 bit TGA files supported.";
-constexpr const char* kReadText = "Couldn't read file \"x.tga\".";
+constexpr const char* kPixelDataText = "Couldn't read file \"x.tga\": the file ends inside the pixel data";
+constexpr const char* kHeaderText = "Couldn't read file \"x.tga\": the file ends inside its 18-byte header";
+
+TBytes Cut(TBytes file, size_t size)
+{
+    file.resize(size);
+    return file;
+}
+
+TBytes WithIdField(TBytes file, unsigned length)
+{
+    file[0] = static_cast<std::byte>(length);
+    return file;
+}
+
+// A colour map of `length` 24-bit entries from index 0.
+TBytes WithColourMap(TBytes file, unsigned length)
+{
+    file[5] = static_cast<std::byte>(length);
+    file[7] = std::byte{24};
+    return file;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TGAFailure,
@@ -193,13 +261,33 @@ INSTANTIATE_TEST_SUITE_P(
                      "TGA File Error",
                      "Couldn't load \"x.tga\". Colour-mapped TGA with 8-bit indices and 0-bit colours not "
                      "supported (8-bit indices into 24 or 32-bit colours are)."},
-        TFailureCase{"TruncatedRaw", WithData(TGAHeader(2, 0, 2, 2, 24), {1, 2, 3}), "TGA File Error", kReadText},
+        TFailureCase{"TruncatedRaw", WithData(TGAHeader(2, 0, 2, 2, 24), {1, 2, 3}), "TGA File Error",
+                     kPixelDataText},
         TFailureCase{"TruncatedRunLength", WithData(TGAHeader(10, 0, 2, 1, 24), {0, 1, 2, 3, 0, 1, 2}),
-                     "TGA File Error", kReadText},
+                     "TGA File Error", kPixelDataText},
+        TFailureCase{"RunLengthInTooFewBytes", WithData(TGAHeader(10, 0, 255, 2, 24), {255, 1, 2, 3}),
+                     "TGA File Error", kPixelDataText},
+        TFailureCase{"ColourMapCutShort", WithData(WithColourMap(TGAHeader(1, 1, 2, 2, 8), 4), {1, 2, 3, 4, 5}),
+                     "TGA File Error",
+                     "Couldn't read file \"x.tga\": the file ends inside its ID field or colour map"},
+        TFailureCase{"ColourIndicesCutShort",
+                     WithData(WithColourMap(TGAHeader(1, 1, 2, 2, 8), 4), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 0, 1}),
+                     "TGA File Error", kPixelDataText},
+        TFailureCase{"IdFieldPastTheEnd", WithIdField(WithData(TGAHeader(2, 0, 1, 1, 24), {1, 2, 3}), 200),
+                     "TGA File Error",
+                     "Couldn't read file \"x.tga\": the file ends inside its ID field or colour map"},
         TFailureCase{"HugeRawInSmallFile", WithData(TGAHeader(2, 0, 65535, 65535, 32), {1, 2, 3, 4}),
-                     "TGA File Error", kReadText},
-        TFailureCase{"HugeRunLengthInSmallFile", WithData(TGAHeader(10, 0, 65535, 65535, 32), {255, 1, 2, 3, 4}),
-                     "TGA File Error", kReadText}),
+                     "TGA File Error",
+                     "Couldn't read file \"x.tga\": the picture is 65535 x 65535 pixels, which take 17179344900 "
+                     "bytes decoded, more than the limit of 268435456 bytes (256 MiB)"},
+        TFailureCase{"RawInSmallFile", WithData(TGAHeader(2, 0, 4000, 4000, 32), {1, 2, 3, 4}), "TGA File Error",
+                     kPixelDataText},
+        TFailureCase{"RunLengthInSmallFile", WithData(TGAHeader(10, 0, 4000, 4000, 32), {255, 1, 2, 3, 4}),
+                     "TGA File Error", kPixelDataText},
+        TFailureCase{"Empty", {}, "TGA File Error", "Couldn't read file \"x.tga\": the file is empty"},
+        TFailureCase{"OneByte", WithData({}, {0}), "TGA File Error", kHeaderText},
+        TFailureCase{"HeaderShorterThan18Bytes", Cut(TGAHeader(2, 0, 1, 1, 24), 10), "TGA File Error",
+                     kHeaderText}),
     CaseName);
 
 // ---------------------------------------------------------------- JPG
@@ -249,8 +337,48 @@ TEST(JPGDecoding, CorruptFileIsReportedWithoutEndingTheProcess)
     const TDecodeResult result = DecodeJPG(file, "bad.jpg");
     ASSERT_FALSE(result.Ok());
     EXPECT_EQ(result.failure.caption, "BMP Unit");
-    EXPECT_EQ(result.failure.text, "Couldn't load JPG - \"bad.jpg\"");
+    EXPECT_EQ(result.failure.text, "Couldn't load JPG - \"bad.jpg\": the picture data is damaged (Quantization table "
+                                   "0x00 was not defined)");
 }
+
+TBytes Halved(TBytes file)
+{
+    file.resize(file.size() / 2);
+    return file;
+}
+
+TBytes TwelveBitJPG()
+{
+    TBytes file = GreyJPG(8, 50);
+    const size_t frame = FindJPGMarker(file, 0xC0);
+    file.at(frame + 1) = std::byte{0xC1};  // extended sequential, as 12-bit files are
+    file.at(frame + 4) = std::byte{12};    // sample precision
+    return file;
+}
+
+class JPGDecodeFailure : public testing::TestWithParam<TFailureCase> {};
+
+TEST_P(JPGDecodeFailure, IsReportedWithItsReason)
+{
+    const TDecodeResult result = DecodeJPG(GetParam().bytes, "x.jpg");
+    ASSERT_FALSE(result.Ok());
+    EXPECT_EQ(result.failure.caption, GetParam().caption);
+    EXPECT_EQ(result.failure.text, GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JPGDecodeFailure,
+    testing::Values(
+        TFailureCase{"Empty", {}, "BMP Unit", "Couldn't load JPG - \"x.jpg\": the file is empty"},
+        TFailureCase{"Truncated", Halved(RedOverBlueJPG()), "BMP Unit",
+                     "Couldn't load JPG - \"x.jpg\": the file ends inside the picture"},
+        TFailureCase{"CutInsideTheHeader", Cut(RedOverBlueJPG(), 100), "BMP Unit",
+                     "Couldn't load JPG - \"x.jpg\": the file ends inside the picture"},
+        TFailureCase{"NotAJpeg", WithData({}, {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0}), "BMP Unit",
+                     "Couldn't load JPG - \"x.jpg\": it is not a JPEG file"},
+        TFailureCase{"TwelveBit", TwelveBitJPG(), "BMP Unit",
+                     "Couldn't load JPG - \"x.jpg\": it has 12-bit samples, and only 8-bit JPG is read"}),
+    CaseName);
 
 TEST(JPGDecoding, TruncatedAndEmptyFilesFail)
 {
@@ -299,8 +427,10 @@ TEST(JPGAlphaDecoding, EitherFileFailingNamesThatFile)
 {
     const TBytes good = GreyJPG(16, 255);
     const TBytes bad{std::byte{1}, std::byte{2}};
-    EXPECT_EQ(DecodeJPGAlpha(bad, "c.jpg", bad, "a.jpg").failure.text, "Couldn't load JPG - \"c.jpg\"");
-    EXPECT_EQ(DecodeJPGAlpha(good, "c.jpg", bad, "a.jpg").failure.text, "Couldn't load JPG - \"a.jpg\"");
+    EXPECT_EQ(DecodeJPGAlpha(bad, "c.jpg", bad, "a.jpg").failure.text,
+              "Couldn't load JPG - \"c.jpg\": it is not a JPEG file");
+    EXPECT_EQ(DecodeJPGAlpha(good, "c.jpg", bad, "a.jpg").failure.text,
+              "Couldn't load JPG - \"a.jpg\": it is not a JPEG file");
 }
 
 TEST(JPGAlphaDecoding, AlphaPictureOfAnotherSizeIsRejectedAsTheAlphaFile)
@@ -308,5 +438,6 @@ TEST(JPGAlphaDecoding, AlphaPictureOfAnotherSizeIsRejectedAsTheAlphaFile)
     const TDecodeResult result = DecodeJPGAlpha(GreyJPG(16, 10), "c.jpg", GreyJPG(8, 255), "a.jpg");
     ASSERT_FALSE(result.Ok());
     EXPECT_EQ(result.failure.caption, "BMP Unit");
-    EXPECT_EQ(result.failure.text, "Couldn't load JPG - \"a.jpg\"");
+    EXPECT_EQ(result.failure.text,
+              "Couldn't load JPG - \"a.jpg\": it is 8 x 8 pixels, and the colour picture \"c.jpg\" is 16 x 16");
 }

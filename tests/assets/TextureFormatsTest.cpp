@@ -92,12 +92,44 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(TFormatCase{"PngWithAlpha", "a.png", "rgba", DecodePNG, true, 127, 0},
                     TFormatCase{"PngPalette", "p.png", "pal8", DecodePNG, true, 255, 2},
                     TFormatCase{"PngWithoutAlpha", "o.png", "rgb24", DecodePNG, false, 255, 0},
+                    // ffmpeg's 16-bit samples lie within one 8-bit level of the colour
+                    // (0xC800 for 200, 0x27EB for 40), so either rounding is off by one.
+                    TFormatCase{"Png16Bit", "d.png", "rgb48be", DecodePNG, false, 255, 1},
+                    TFormatCase{"Png16BitWithAlpha", "e.png", "rgba64be", DecodePNG, true, 127, 1},
                     TFormatCase{"Bmp32WithAlpha", "a.bmp", "bgra", DecodeBMP, true, 127, 0},
                     TFormatCase{"BmpPalette", "p.bmp", "pal8", DecodeBMP, false, 255, 2},
                     TFormatCase{"TgaTopRowFirst", "a.tga", "bgra", DecodeTGA, true, 127, 0},
                     TFormatCase{"TgaPalette", "p.tga", "pal8", DecodeTGA, true, 255, 2},
                     TFormatCase{"Jpeg", "a.jpeg", "yuvj444p", DecodeJPG, true, 255, 12}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// ffmpeg, ImageMagick's BMP3: and paint programs pad each 24-bit row to 4
+// bytes: at 62 pixels, 186 bytes of pixels and 2 of padding.
+TEST(TextureFormatRows, TwentyFourBitBmpOfAnOddWidthIsReadRowByRow)
+{
+    TTempDir dir;
+    const std::string path = dir.File("w.bmp");
+    const std::string command =
+        "ffmpeg -v error -y -filter_complex 'color=c=0xC81E28:s=62x32:d=1,format=rgba[t];"
+        "color=c=0x1428D2:s=62x32:d=1,format=rgba[b];[t][b]vstack' -frames:v 1 -pix_fmt bgr24 '" +
+        path + "' < /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const auto bytes = ReadFileBytes(path);
+    ASSERT_TRUE(bytes.has_value());
+    const TDecodeResult result = DecodeBMP(*bytes, "w.bmp");
+    ASSERT_TRUE(result.Ok()) << result.failure.text;
+    ASSERT_EQ(result.image->width, 62);
+    ASSERT_EQ(result.image->height, 64);
+    int wrong = 0;
+    for (int row = 0; row < 64; ++row) {
+        for (int x = 0; x < 62; ++x) {
+            const auto& want = row < 32 ? kBottom : kTop;
+            const auto got = PixelAt(*result.image, x, row);
+            wrong += got[0] != want[0] || got[1] != want[1] || got[2] != want[2];
+        }
+    }
+    EXPECT_EQ(wrong, 0) << "of 62 x 64 pixels";
+}
 
 // Formats the decoders do not read say which format it was.
 TEST(TextureFormatRefusals, CompressedBmpNamesItsFormat)

@@ -3,6 +3,8 @@
 #include <GL/gl.h>
 
 #include <array>
+#include <optional>
+#include <ostream>
 
 using namespace fixtures;
 
@@ -89,11 +91,94 @@ TEST_F(TextureLoaders, MissingFilesShowEachLoadersMessageAndLeaveTheIdAlone)
     EXPECT_FALSE(LoadTGATexture(tga, id));
     EXPECT_EQ(id, kUntouched);
     using TMessage = std::pair<std::string, std::string>;
-    EXPECT_EQ(messages, (std::vector<TMessage>{{"BMP Unit", "Error opening " + bmp},
-                                               {"BMP Unit", "Couldn't load JPG - \"" + jpg + "\""},
-                                               {"BMP Unit", "Couldn't load JPG - \"" + jpg + "\""},
+    const std::string missing = "the file cannot be opened (No such file or directory)";
+    EXPECT_EQ(messages, (std::vector<TMessage>{{"BMP Unit", "Error opening " + bmp + " (No such file or directory)"},
+                                               {"BMP Unit", "Couldn't load JPG - \"" + jpg + "\": " + missing},
+                                               {"BMP Unit", "Couldn't load JPG - \"" + jpg + "\": " + missing},
                                                {"TGA Texture", "File not found  - " + tga}}));
 }
+
+// A file that cannot be shown, whatever its format and whatever is wrong
+// with it, gives one box that names it and says why; the id is left alone
+// and the demo goes on (nothing is thrown).
+namespace {
+
+struct TFileFaultCase {
+    const char* label;
+    const char* fileName;
+    std::optional<TBytes> bytes;  // none: the file is missing
+    const char* caption;
+    const char* textBeforeName;
+    const char* textAfterName;
+};
+
+void PrintTo(const TFileFaultCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
+class TextureFileFaults : public TextureGLTest, public testing::WithParamInterface<TFileFaultCase> {};
+
+TEST_P(TextureFileFaults, AreShownNamingTheFileAndTheDemoGoesOn)
+{
+    const TFileFaultCase& c = GetParam();
+    const std::string path = c.bytes ? dir.Write(c.fileName, *c.bytes) : dir.File(c.fileName);
+    int32_t id = kUntouched;
+    EXPECT_NO_THROW(LoadTextureFile(path, id));
+    EXPECT_EQ(id, kUntouched);
+    using TMessage = std::pair<std::string, std::string>;
+    EXPECT_EQ(messages, (std::vector<TMessage>{{c.caption, c.textBeforeName + path + c.textAfterName}}));
+}
+
+TBytes Extended(TBytes file, size_t count)
+{
+    file.resize(file.size() + count, std::byte{7});
+    return file;
+}
+
+TBytes HalfAJPG()
+{
+    TBytes file = EncodeJPG(16, 16, 3, TwoBands(16, 16, {255, 0, 0}, {0, 0, 255}));
+    file.resize(file.size() / 2);
+    return file;
+}
+
+constexpr const char* kJPGStart = "Couldn't load JPG - \"";
+constexpr const char* kPNGStart = "Couldn't load PNG - \"";
+constexpr const char* kBMPDataStart = "Error reading bitmap data - \"";
+constexpr const char* kTGAReadStart = "Couldn't read file \"";
+constexpr const char* kCannotOpen = "\": the file cannot be opened (No such file or directory)";
+constexpr const char* kEmpty = "\": the file is empty";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, TextureFileFaults,
+    testing::Values(
+        TFileFaultCase{"MissingBmp", "none.bmp", std::nullopt, "BMP Unit", "Error opening ",
+                       " (No such file or directory)"},
+        TFileFaultCase{"MissingJpg", "none.jpg", std::nullopt, "BMP Unit", kJPGStart, kCannotOpen},
+        TFileFaultCase{"MissingPng", "none.png", std::nullopt, "PNG File Error", kPNGStart, kCannotOpen},
+        TFileFaultCase{"MissingTga", "none.tga", std::nullopt, "TGA Texture", "File not found  - ", ""},
+        TFileFaultCase{"EmptyBmp", "empty.bmp", TBytes{}, "BMP Unit", kBMPDataStart, kEmpty},
+        TFileFaultCase{"EmptyJpg", "empty.jpg", TBytes{}, "BMP Unit", kJPGStart, kEmpty},
+        TFileFaultCase{"EmptyPng", "empty.png", TBytes{}, "PNG File Error", kPNGStart, kEmpty},
+        TFileFaultCase{"EmptyTga", "empty.tga", TBytes{}, "TGA File Error", kTGAReadStart, kEmpty},
+        TFileFaultCase{"OneByteBmp", "one.bmp", TBytes{std::byte{'B'}}, "BMP Unit", kBMPDataStart,
+                       "\": the file ends inside its headers (1 of 54 bytes)"},
+        TFileFaultCase{"OneByteTga", "one.tga", TBytes{std::byte{0}}, "TGA File Error", kTGAReadStart,
+                       "\": the file ends inside its 18-byte header"},
+        TFileFaultCase{"ZeroWidthBmp", "zero.bmp", Extended(BMPHeaders(0, 2), 16), "BMP Unit", kBMPDataStart,
+                       "\": the header gives a size of 0 x 2 pixels"},
+        TFileFaultCase{"ZeroHeightTga", "zero.tga", Extended(TGAHeader(2, 0, 2, 0, 24), 16), "TGA File Error",
+                       kTGAReadStart, "\": the header gives a size of 2 x 0 pixels"},
+        TFileFaultCase{"ShortDataBmp", "short.bmp", Extended(BMPHeaders(4, 4), 47), "BMP Unit", kBMPDataStart,
+                       "\": the file ends inside the pixel data (47 of 48 bytes from byte 54)"},
+        TFileFaultCase{"ShortDataTga", "short.tga", Extended(TGAHeader(2, 0, 2, 2, 24), 3), "TGA File Error",
+                       kTGAReadStart, "\": the file ends inside the pixel data"},
+        TFileFaultCase{"ShortDataJpg", "short.jpg", HalfAJPG(), "BMP Unit", kJPGStart,
+                       "\": the file ends inside the picture"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+}  // namespace
 
 TEST_F(TextureLoaders, DecodeFailureIsShownWithItsCaption)
 {
@@ -112,7 +197,7 @@ TEST_F(TextureLoaders, DecodeFailureIsShownWithItsCaption)
 TEST_F(TextureLoaders, RGBRowsOfOddByteLengthUploadIntact)
 {
     TBytes file = BMPHeaders(2, 2);
-    PutBytes(file, {0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255});
+    PutBytes(file, {0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 255, 255, 255, 0, 0});  // rows padded to 8 bytes
     int32_t id = kUntouched;
     ASSERT_TRUE(LoadBMPTexture(dir.Write("quad.bmp", file), id));
     EXPECT_EQ(TextureLevel0RGB(id), (std::array<uint8_t, 12>{255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255}));
