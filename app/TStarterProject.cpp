@@ -1,5 +1,7 @@
 #include "app/TStarterProject.h"
 
+#include "demo/TDemoTracker.h"
+
 #include <png.h>
 #include <sndfile.h>
 
@@ -147,20 +149,15 @@ std::vector<float> TStarterProject::Music()
 
 std::vector<std::byte> TStarterProject::Demotrack()
 {
-    std::vector<std::byte> bytes;
-    for (const int32_t word : {Tracks, Rows}) {
-        for (int shift = 0; shift < 32; shift += 8) {
-            bytes.push_back(static_cast<std::byte>((static_cast<uint32_t>(word) >> shift) & 0xFF));
-        }
-    }
+    std::vector<uint8_t> grid;
     for (int track = 0; track < Tracks; ++track) {
         for (int row = 0; row < Rows; ++row) {
             const bool on = track == 0 || (track == 1 && row % RowsPerBeat == 0) ||
                             (track == 2 && row % RowsPerBar == 0);
-            bytes.push_back(on ? std::byte{1} : std::byte{0});
+            grid.push_back(on ? 1 : 0);
         }
     }
-    return bytes;
+    return DemotrackFileBytes(Tracks, Rows, grid);
 }
 
 std::vector<uint8_t> TStarterProject::Picture()

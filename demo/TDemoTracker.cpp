@@ -43,7 +43,27 @@ int32_t TruncateToRow(float rows)
     }
     return static_cast<int32_t>(rows);
 }
+
+void AppendI32(std::vector<std::byte>& bytes, int32_t value)
+{
+    const auto bits = static_cast<uint32_t>(value);
+    for (int shift = 0; shift < 32; shift += 8) {
+        bytes.push_back(static_cast<std::byte>((bits >> shift) & 0xFFu));
+    }
+}
 }  // namespace
+
+std::vector<std::byte> DemotrackFileBytes(int32_t tracks, int32_t rows, std::span<const uint8_t> rowBytes)
+{
+    std::vector<std::byte> bytes;
+    bytes.reserve(DemotrackHeaderBytes + rowBytes.size());
+    AppendI32(bytes, tracks);
+    AppendI32(bytes, rows);
+    for (const uint8_t b : rowBytes) {
+        bytes.push_back(std::byte{b});
+    }
+    return bytes;
+}
 
 void TDemoTracker::LoadDemotrack(const std::string& fileName)
 {
@@ -55,7 +75,7 @@ void TDemoTracker::LoadDemotrackBytes(std::span<const std::byte> bytes, const st
 {
     ++revision_;
     TByteReader reader(bytes);
-    const auto header = reader.BytesUpTo(8);
+    const auto header = reader.BytesUpTo(DemotrackHeaderBytes);
     TByteReader fields(header);
     const int32_t trackCount = fields.Remaining() >= 4 ? fields.I32() : 0;
     const int32_t rowCount = fields.Remaining() >= 4 ? fields.I32() : 0;

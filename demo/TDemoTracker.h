@@ -13,6 +13,17 @@
 
 class TDemoTracker;
 
+// The demotrack file: the track count and the row count, little-endian int32
+// each, then the tracks one after another, one byte per row.
+inline constexpr size_t DemotrackHeaderBytes = 8;
+
+// A demotrack file with these counts in its header and rowBytes after it as
+// they are: fewer than tracks x rows leave the rest to read as zero, more
+// follow the grid. The counts are written as given, even ones the reader
+// refuses, so a corrupt header can be made on purpose.
+[[nodiscard]] std::vector<std::byte> DemotrackFileBytes(int32_t tracks, int32_t rows,
+                                                        std::span<const uint8_t> rowBytes);
+
 // EnvelopePeak from a fixed start to a time that moves on frame by frame,
 // carried on instead of read again from the start each time: the same value
 // as EnvelopePeak(from, to). Counted again when the start, the binding, the

@@ -1,7 +1,6 @@
 #include "edit/TDemotrackDoc.h"
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 TDemotrackDoc::TDemotrackDoc(int32_t tracks, int32_t rows)
@@ -22,7 +21,7 @@ TDemotrackDoc TDemotrackDoc::FromBytes(std::span<const std::byte> bytes, const s
         }
     }
     // A header read without tracks still spans 8 bytes when the file has them.
-    const size_t gridEnd = 8 + static_cast<size_t>(tracks) * static_cast<size_t>(rows);
+    const size_t gridEnd = DemotrackHeaderBytes + static_cast<size_t>(tracks) * static_cast<size_t>(rows);
     if (bytes.size() > gridEnd) {
         doc.tail_.assign(bytes.begin() + static_cast<std::ptrdiff_t>(gridEnd), bytes.end());
     }
@@ -31,16 +30,12 @@ TDemotrackDoc TDemotrackDoc::FromBytes(std::span<const std::byte> bytes, const s
 
 std::vector<std::byte> TDemotrackDoc::Bytes() const
 {
-    std::vector<std::byte> bytes(8);
-    const int32_t header[2] = {Tracks(), rows_};
-    // The format is little-endian, as is every machine this builds for.
-    std::memcpy(bytes.data(), header, sizeof header);
-    bytes.reserve(8 + static_cast<size_t>(Tracks()) * static_cast<size_t>(rows_) + tail_.size());
+    std::vector<uint8_t> grid;
+    grid.reserve(static_cast<size_t>(Tracks()) * static_cast<size_t>(rows_));
     for (const auto& track : tracks_) {
-        for (const uint8_t b : track) {
-            bytes.push_back(std::byte{b});
-        }
+        grid.insert(grid.end(), track.begin(), track.end());
     }
+    std::vector<std::byte> bytes = DemotrackFileBytes(Tracks(), rows_, grid);
     bytes.insert(bytes.end(), tail_.begin(), tail_.end());
     return bytes;
 }

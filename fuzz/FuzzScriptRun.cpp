@@ -18,12 +18,12 @@
 #include "gl/Overlay2D.h"
 #include "gl/TimerOverlay.h"
 #include "platform/Window.h"
+#include "support/Demotracks.h"
 
 #include <GL/gl.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <span>
 #include <string>
 #include <unistd.h>
@@ -135,15 +135,11 @@ const TFuzzWorld& World()
         }
         w.demotrack = (std::filesystem::temp_directory_path() / ("qv-fuzz-" + std::to_string(getpid()) + ".trk"))
                           .string();
-        std::ofstream out(w.demotrack, std::ios::binary);
-        const int32_t header[2] = {8, 64};
-        out.write(reinterpret_cast<const char*>(header), sizeof header);
-        std::string rows(8 * 64, '\0');
-        for (size_t i = 0; i < rows.size(); i += 3) {
-            rows[i] = static_cast<char>(1 + i % 5);
+        std::vector<TDemotrackEvent> events;
+        for (int32_t cell = 0; cell < 8 * 64; cell += 3) {
+            events.push_back({cell / 64, cell % 64, static_cast<uint8_t>(1 + cell % 5)});
         }
-        out.write(rows.data(), static_cast<std::streamsize>(rows.size()));
-        out.close();
+        WriteDemotrackFile(w.demotrack, 8, 64, events);
         WindowInfo info;
         if (!CreateDemoWindow(info, 64, 48, 32, "fuzz", false)) {
             std::abort();

@@ -1,6 +1,7 @@
 #include "production/Demotrack.h"
 
 #include "production/FileOutput.h"
+#include "demo/TDemoTracker.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -51,13 +52,6 @@ int DrumTrack(TDrum drum)
     return DemotrackTracks::kAccent;
 }
 
-void PutLE32(std::vector<uint8_t>& out, int32_t value)
-{
-    for (int i = 0; i < 4; ++i) {
-        out.push_back(static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i)));
-    }
-}
-
 void MarkCuts(TTrackTable& table, const TSong& song)
 {
     for (const int row : song.CameraCuts()) {
@@ -73,7 +67,7 @@ void MarkCuts(TTrackTable& table, const TSong& song)
 }
 }  // namespace
 
-std::vector<uint8_t> BuildDemotrack(const TSong& song)
+std::vector<std::byte> BuildDemotrack(const TSong& song)
 {
     const int rows = song.RowCount();
     TTrackTable table(rows);
@@ -103,11 +97,7 @@ std::vector<uint8_t> BuildDemotrack(const TSong& song)
             table.At(DemotrackTracks::kBar, first + bar * kRowsPerBar) = static_cast<uint8_t>(bar % 8 + 1);
         }
     }
-    std::vector<uint8_t> file;
-    PutLE32(file, DemotrackTracks::kCount);
-    PutLE32(file, rows);
-    file.insert(file.end(), table.Bytes().begin(), table.Bytes().end());
-    return file;
+    return DemotrackFileBytes(DemotrackTracks::kCount, rows, table.Bytes());
 }
 
 void WriteDemotrack(const std::filesystem::path& dir, const TSong& song)

@@ -4,6 +4,7 @@
 // track to track so a script's INPUT lines cannot mix them up.
 #include "production/Song.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <vector>
@@ -24,7 +25,7 @@ inline constexpr int kCount = 11;
 }  // namespace DemotrackTracks
 
 // The whole file.
-[[nodiscard]] std::vector<uint8_t> BuildDemotrack(const TSong& song);
+[[nodiscard]] std::vector<std::byte> BuildDemotrack(const TSong& song);
 
 // Writes "velmorak.trk" into dir.
 void WriteDemotrack(const std::filesystem::path& dir, const TSong& song);

@@ -1,4 +1,5 @@
 #include "support/AudioFixtures.h"
+#include "support/Demotracks.h"
 #include "support/RunProgram.h"
 
 #include <gtest/gtest.h>
@@ -18,16 +19,9 @@ namespace {
 // which is 1.0 s at 120 beats per minute.
 void WriteEventDemotrack(const std::string& path)
 {
-    std::ofstream out(path, std::ios::binary);
-    const int32_t header[2] = {8, 64};
-    out.write(reinterpret_cast<const char*>(header), sizeof header);
-    std::string rows(8 * 64, '\0');
-    rows[0 * 64 + 0] = 1;
-    for (int r = 0; r < 64; ++r) {
-        rows[r] = 1;  // track 0 spans the demo
-    }
-    rows[4 * 64 + 8] = 1;
-    out.write(rows.data(), static_cast<std::streamsize>(rows.size()));
+    std::vector<TDemotrackEvent> events = EventsEvery(0, 64, 1, 1);  // track 0 spans the demo
+    events.push_back({4, 8, 1});
+    WriteDemotrackFile(path, 8, 64, events);
 }
 
 TEST(Capture, PlainColourGivesOnePictureAFrameInThatColour)

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <ostream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -430,6 +431,16 @@ const HostileCase kHostileCases[] = {
      },
      Bad("0x4160 at offset 26", kMsgDataPastEnd)},
     {"NestedWithoutEnd", [] { return Nested(200); }, Bad("0x3D3D at offset 390", kMsgTooDeep)},
+    // Found by fuzzing: a face-array tag at the root claiming far more than
+    // the file holds. Its body is the 4 bytes the file has, too few for the
+    // 90 faces it counts; a body taken at its claimed size would have let
+    // the faces be read from past the file.
+    {"RootClaimingPastTheFile",
+     [] {
+         return Bytes{std::byte{0x20}, std::byte{0x41}, std::byte{0x00}, std::byte{0x88}, std::byte{0x88},
+                      std::byte{0x88}, std::byte{0x5A}, std::byte{0x00}, std::byte{0x20}, std::byte{0x41}};
+     },
+     Bad("0x4120 at offset 0", kMsgCountTooLarge)},
 };
 
 INSTANTIATE_TEST_SUITE_P(Reader, ChunkBounds, testing::ValuesIn(kHostileCases),
@@ -526,18 +537,6 @@ INSTANTIATE_TEST_SUITE_P(
         OverrunCase{"PointsPastTheFile", kPointArray, 1000, 2, 0}),
     [](const testing::TestParamInfo<OverrunCase>& info) { return info.param.name; });
 
-// Found by fuzzing: a face-array tag at the root claiming far more than the
-// file holds; decoding it must stop at the file's end.
-TEST(ChunkBoundsLimits, RootClaimingPastTheFileReadsOnlyTheFile)
-{
-    const Bytes file = {std::byte{0x20}, std::byte{0x41}, std::byte{0x00}, std::byte{0x88}, std::byte{0x88},
-                        std::byte{0x88}, std::byte{0x5A}, std::byte{0x00}, std::byte{0x20}, std::byte{0x41}};
-    try {
-        (void)Read3DSFully(file);
-    } catch (const EQuorvaneError&) {
-    }
-}
-
 TEST(ChunkBoundsLimits, SixtyFourLevelsAreStillRead)
 {
     EXPECT_EQ(Read3DSFully(Nested(64)), 0u);
@@ -546,6 +545,40 @@ TEST(ChunkBoundsLimits, SixtyFourLevelsAreStillRead)
 }  // namespace
 
 namespace {
+
+// A malformed-chunk message names the tag that the file holds at the offset
+// it names, for one of the reasons the reader gives; the reader's other
+// messages say what the file lacks. Running out of memory is none of them:
+// every allocation is bounded by the file.
+testing::AssertionResult IsTheReadersMessage(const std::string& message, const Bytes& bytes)
+{
+    static const std::regex malformed("Malformed 3DS chunk 0x([0-9A-F]{4}) at offset ([0-9]+): (.*)");
+    std::smatch parts;
+    if (!std::regex_match(message, parts, malformed)) {
+        if (message == kMsgWrongObject || message == kMsgWrongDatabase) {
+            return testing::AssertionSuccess();
+        }
+        return testing::AssertionFailure() << "not the reader's message: " << message;
+    }
+    const std::string reason = parts[3].str();
+    const bool known = reason == kMsgSizeBelowHeader || reason == kMsgTooDeep || reason == kMsgTooMany ||
+                       reason == kMsgNoNul || reason == kMsgCountTooLarge || reason == kMsgDataPastEnd;
+    if (!known) {
+        return testing::AssertionFailure() << "no reason of the reader's: " << message;
+    }
+    const unsigned long tag = std::stoul(parts[1].str(), nullptr, 16);
+    const unsigned long long offset = std::stoull(parts[2].str());
+    if (offset + 2 > bytes.size()) {
+        return testing::AssertionFailure() << "offset past the file's " << bytes.size() << " bytes: " << message;
+    }
+    const auto at = static_cast<size_t>(offset);
+    const unsigned long there =
+        std::to_integer<unsigned long>(bytes[at]) | std::to_integer<unsigned long>(bytes[at + 1]) << 8;
+    if (there != tag) {
+        return testing::AssertionFailure() << "the file holds tag 0x" << std::hex << there << " there: " << message;
+    }
+    return testing::AssertionSuccess();
+}
 
 // Every byte of a full model set to a few telling values: whatever it does to
 // sizes, counts and strings, reading ends in the model or in one of the
@@ -560,16 +593,29 @@ TEST(HostileMutations, EverySingleByteChangeEndsInResultOrReaderError)
     writer.AddCamera("Cam", {0, 0, 10}, {0, 0, 0}).AddMesh(mesh);
     writer.AddNode({kObjectNodeTag, 0, "Box", -1, "a"}).AddNode({kObjectNodeTag, 1, "Cam", 0, ""});
     const Bytes model = writer.Build();
+    ASSERT_EQ(Read3DSFully(model), 1u);
+    size_t read = 0;
+    size_t refused = 0;
     for (size_t at = 0; at < model.size(); ++at) {
         for (const int value : {0x00, 0x01, 0x05, 0x7F, 0xFF}) {
             Bytes mutated = model;
             mutated[at] = static_cast<std::byte>(value);
             try {
                 (void)Read3DSFully(mutated);
-            } catch (const EQuorvaneError&) {
+                ++read;
+            } catch (const EReadError&) {
+                // The file ends inside its root chunk: a change to the root's size.
+                EXPECT_TRUE(at >= 2 && at < 6) << "byte " << at << " set to " << value;
+                ++refused;
+            } catch (const E3DSError& e) {
+                EXPECT_TRUE(IsTheReadersMessage(e.what(), mutated)) << "byte " << at << " set to " << value;
+                ++refused;
             }
         }
     }
+    // Both ends are reached, so neither check above went unused.
+    EXPECT_GT(read, 0u);
+    EXPECT_GT(refused, 0u);
 }
 
 }  // namespace

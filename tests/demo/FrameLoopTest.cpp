@@ -1,32 +1,13 @@
 #include "demo/SharedValues.h"
 #include "demo/TSDemo.h"
+#include "support/Demotracks.h"
 #include "support/FakeHost.h"
 #include "support/MessageCapture.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <fstream>
-
 namespace {
-// Writes a demotrack of `tracks` tracks of `rows` rows, all zero but `events`
-// (track, row, value).
-std::string WriteDemotrack(const TTempDir& dir, int32_t tracks, int32_t rows,
-                           const std::vector<std::array<int, 3>>& events)
-{
-    std::vector<uint8_t> data(static_cast<size_t>(tracks) * rows, 0);
-    for (const auto& [track, row, value] : events) {
-        data[static_cast<size_t>(track) * rows + row] = static_cast<uint8_t>(value);
-    }
-    const std::string path = dir.File("frameloop.trk");
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(&tracks), 4);
-    out.write(reinterpret_cast<const char*>(&rows), 4);
-    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-    return path;
-}
-
 struct FrameLoop : testing::Test {
     TFakeHost host;
     TSDemo demo{host};
@@ -34,9 +15,10 @@ struct FrameLoop : testing::Test {
     TTempDir dir;
 
     // bpm 120: a row lasts 0.125 s.
-    void Start(const std::string& body, const std::vector<std::array<int, 3>>& events = {}, int rows = 256)
+    void Start(const std::string& body, const std::vector<TDemotrackEvent>& events = {}, int rows = 256)
     {
-        demo.ExecuteScriptText("INIT\nTRACKER " + WriteDemotrack(dir, 8, rows, events) + "\nBPM 120\n" + body);
+        const std::string demotrack = dir.Write("frameloop.trk", DemotrackBytes(8, rows, events));
+        demo.ExecuteScriptText("INIT\nTRACKER " + demotrack + "\nBPM 120\n" + body);
         demo.FinishStartUp();
     }
     void FrameAtRow(int row, float offset = 0.0f)
@@ -90,15 +72,7 @@ TEST_F(FrameLoop, EdgesSoFarAreReadFromTheDemotrack)
     FrameAtRow(17);  // back in time: counted again
     EXPECT_EQ(Effect(0).Triggers[2].edges, 1);
     // The demotrack changed under the running entry (the editor): counted again.
-    std::vector<uint8_t> data(8 * 256, 0);
-    data[2 * 256 + 16] = 5;
-    data[2 * 256 + 20] = 5;
-    data[2 * 256 + 24] = 5;
-    std::vector<std::byte> bytes(8 + data.size());
-    const int32_t header[2] = {8, 256};
-    std::memcpy(bytes.data(), header, 8);
-    std::memcpy(bytes.data() + 8, data.data(), data.size());
-    demo.Tracker->LoadDemotrackBytes(bytes, "edited");
+    demo.Tracker->LoadDemotrackBytes(DemotrackBytes(8, 256, {{2, 16, 5}, {2, 20, 5}, {2, 24, 5}}), "edited");
     FrameAtRow(25);
     EXPECT_EQ(Effect(0).Triggers[2].edges, 3);
     EXPECT_FLOAT_EQ(Effect(0).Triggers[2].lastEdgeSeconds, 8 * 0.125f);

@@ -1,5 +1,6 @@
 #include "demo/ScriptWarnings.h"
 #include "demo/TSDemo.h"
+#include "support/Demotracks.h"
 #include "support/FakeHost.h"
 #include "support/MessageCapture.h"
 #include "support/TempDir.h"
@@ -10,17 +11,10 @@
 #include <vector>
 
 namespace {
-// A demotrack of two tracks of 16 zero rows, as the reader wants it.
+// A demotrack of two tracks of 16 zero rows.
 std::string TwoTrackDemotrack(const TTempDir& dir)
 {
-    std::vector<std::byte> bytes;
-    for (const int32_t word : {2, 16}) {
-        for (int i = 0; i < 4; ++i) {
-            bytes.push_back(static_cast<std::byte>((word >> (8 * i)) & 0xFF));
-        }
-    }
-    bytes.resize(bytes.size() + 32, std::byte{0});
-    return dir.Write("beat.bin", bytes);
+    return dir.Write("beat.bin", DemotrackBytes(2, 16));
 }
 
 struct TWarningCase {

@@ -1,30 +1,18 @@
 #include "demo/TDemoTracker.h"
 #include "core/Errors.h"
+#include "support/Demotracks.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
+#include <initializer_list>
 
 namespace {
-std::vector<std::byte> Demotrack(int32_t tracks, int32_t rows, const std::vector<uint8_t>& data)
-{
-    std::vector<std::byte> bytes(8 + data.size());
-    std::memcpy(bytes.data(), &tracks, 4);
-    std::memcpy(bytes.data() + 4, &rows, 4);
-    if (!data.empty()) {
-        std::memcpy(bytes.data() + 8, data.data(), data.size());
-    }
-    return bytes;
-}
-
 // bpm 120, one event of value 3 on track 2 at row 8 (1.0 s).
 TDemoTracker EventAtOneSecond()
 {
-    std::vector<uint8_t> data(3 * 32, 0);
-    data[2 * 32 + 8] = 3;
     TDemoTracker tracker;
-    tracker.LoadDemotrackBytes(Demotrack(3, 32, data), "t");
+    tracker.LoadDemotrackBytes(DemotrackBytes(3, 32, {{2, 8, 3}}), "t");
     tracker.bpm = 120.0f;
     return tracker;
 }
@@ -102,7 +90,7 @@ TEST(TrackerEnvelopeSums, CloseEventsAddUpAndRowZeroNeverCounts)
     data[8] = 1;
     data[9] = 1;
     TDemoTracker tracker;
-    tracker.LoadDemotrackBytes(Demotrack(1, 16, data), "t");
+    tracker.LoadDemotrackBytes(DemotrackFileBytes(1, 16, data), "t");
     tracker.bpm = 120.0f;
     EXPECT_FLOAT_EQ(tracker.Envelope(0, 1, 1.0f, 0.5f, 0.5f), 1.0f + 0.75f);
     EXPECT_FLOAT_EQ(tracker.Envelope(0, 1, 0.0f, 0.0f, 0.5f), 0.0f);
@@ -129,7 +117,7 @@ TEST(TrackerEnvelopePeak, CarriedOnEqualsReadFromTheStart)
         data[static_cast<size_t>(row)] = 3;
     }
     TDemoTracker tracker;
-    tracker.LoadDemotrackBytes(Demotrack(1, 64, data), "t");
+    tracker.LoadDemotrackBytes(DemotrackFileBytes(1, 64, data), "t");
     tracker.bpm = 120.0f;
     TEnvelopePeakTally tally;
     const float from = 0.5f;
@@ -139,7 +127,7 @@ TEST(TrackerEnvelopePeak, CarriedOnEqualsReadFromTheStart)
     }
     // A changed demotrack is read again.
     data[50] = 3;
-    tracker.LoadDemotrackBytes(Demotrack(1, 64, data), "t");
+    tracker.LoadDemotrackBytes(DemotrackFileBytes(1, 64, data), "t");
     EXPECT_EQ(tally.PeakTo(tracker, 0, 3, from, 6.3f, 0.0f, 0.3f), tracker.EnvelopePeak(0, 3, from, 6.3f, 0.0f, 0.3f));
 }
 
@@ -158,7 +146,7 @@ TEST_P(TrackerEdges, CountRisesFromTheFirstRow)
 {
     std::vector<uint8_t> data{0, 0, 1, 1, 0, 9, 0, 4};
     TDemoTracker tracker;
-    tracker.LoadDemotrackBytes(Demotrack(1, 8, data), "t");
+    tracker.LoadDemotrackBytes(DemotrackFileBytes(1, 8, data), "t");
     const EdgeCase& c = GetParam();
     const TDemoTracker::TEdges edges = tracker.RisingEdges(0, c.first, c.last);
     EXPECT_EQ(edges.count, c.count);
@@ -196,28 +184,50 @@ TEST(TrackerEnvelopeErrors, MissingTrackReportsOnceAndGivesZero)
 TEST(DemotrackFile, ShortDataReadsAsZeros)
 {
     TDemoTracker tracker;
-    tracker.LoadDemotrackBytes(Demotrack(8, 1000, {}), "t");
+    tracker.LoadDemotrackBytes(DemotrackFileBytes(8, 1000, {}), "t");
     EXPECT_EQ(tracker.TrackCount(), 8);
     EXPECT_EQ(tracker.RowCount(7), 1000);
     EXPECT_EQ(tracker.ByteAt(7, 999), 0);
-    tracker.LoadDemotrackBytes(Demotrack(2, 3, {1, 2, 3, 4}), "t");
+    tracker.LoadDemotrackBytes(DemotrackFileBytes(2, 3, std::vector<uint8_t>{1, 2, 3, 4}), "t");
     EXPECT_EQ(tracker.ByteAt(1, 0), 4);
     EXPECT_EQ(tracker.ByteAt(1, 1), 0);
     EXPECT_EQ(tracker.ByteAt(5, 0), 0);
     EXPECT_EQ(tracker.ByteAt(0, 3), 0);
 }
 
+// Pinned byte by byte, apart from the writer: files written before stay
+// readable whatever the writer becomes.
+TEST(DemotrackFile, WriterPutsBothCountsLittleEndianBeforeTheRows)
+{
+    const auto bytes = [](std::initializer_list<int> values) {
+        std::vector<std::byte> out;
+        for (const int v : values) {
+            out.push_back(static_cast<std::byte>(v));
+        }
+        return out;
+    };
+    const std::vector<std::byte> file = DemotrackFileBytes(2, 0x103, std::vector<uint8_t>{7, 0, 9});
+    EXPECT_EQ(file, bytes({0x02, 0x00, 0x00, 0x00, 0x03, 0x01, 0x00, 0x00, 7, 0, 9}));
+    EXPECT_EQ(DemotrackFileBytes(-2, 0, {}), bytes({0xFE, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00}));
+    TDemoTracker tracker;
+    tracker.LoadDemotrackBytes(file, "t");
+    EXPECT_EQ(tracker.TrackCount(), 2);
+    EXPECT_EQ(tracker.RowCount(1), 0x103);
+    EXPECT_EQ(tracker.ByteAt(0, 2), 9);
+}
+
 TEST(DemotrackFile, AbsurdHeadersAreErrorsNotAllocations)
 {
     TDemoTracker tracker;
-    EXPECT_THROW(tracker.LoadDemotrackBytes(Demotrack(-1, 10, {}), "t"), EQuorvaneError);
-    EXPECT_THROW(tracker.LoadDemotrackBytes(Demotrack(10, -1, {}), "t"), EQuorvaneError);
-    EXPECT_THROW(tracker.LoadDemotrackBytes(Demotrack(0x7fffffff, 0x7fffffff, {}), "t"), EQuorvaneError);
-    EXPECT_THROW(tracker.LoadDemotrackBytes(Demotrack(64, 1 << 20, {1, 2, 3}), "t"), EQuorvaneError);
+    EXPECT_THROW(tracker.LoadDemotrackBytes(DemotrackFileBytes(-1, 10, {}), "t"), EQuorvaneError);
+    EXPECT_THROW(tracker.LoadDemotrackBytes(DemotrackFileBytes(10, -1, {}), "t"), EQuorvaneError);
+    EXPECT_THROW(tracker.LoadDemotrackBytes(DemotrackFileBytes(0x7fffffff, 0x7fffffff, {}), "t"), EQuorvaneError);
+    EXPECT_THROW(tracker.LoadDemotrackBytes(DemotrackFileBytes(64, 1 << 20, std::vector<uint8_t>{1, 2, 3}), "t"),
+                 EQuorvaneError);
     // Found by fuzzing: half a billion tracks of no rows.
-    EXPECT_THROW(tracker.LoadDemotrackBytes(Demotrack(0x23E80000, 0, {}), "t"), EQuorvaneError);
+    EXPECT_THROW(tracker.LoadDemotrackBytes(DemotrackFileBytes(0x23E80000, 0, {}), "t"), EQuorvaneError);
     // And no tracks of 1.6 billion rows each.
-    EXPECT_THROW(tracker.LoadDemotrackBytes(Demotrack(0, 0x64000000, {}), "t"), EQuorvaneError);
+    EXPECT_THROW(tracker.LoadDemotrackBytes(DemotrackFileBytes(0, 0x64000000, {}), "t"), EQuorvaneError);
 }
 
 TEST(DemotrackFile, MissingFileCannotBeOpened)

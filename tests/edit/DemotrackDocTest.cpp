@@ -3,24 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <ostream>
 
 namespace {
-std::vector<std::byte> FileBytes(int32_t tracks, int32_t rows, const std::vector<uint8_t>& data,
-                                 const std::vector<uint8_t>& tail = {})
-{
-    std::vector<std::byte> bytes(8);
-    std::memcpy(bytes.data(), &tracks, 4);
-    std::memcpy(bytes.data() + 4, &rows, 4);
-    for (const uint8_t b : data) {
-        bytes.push_back(std::byte{b});
-    }
-    for (const uint8_t b : tail) {
-        bytes.push_back(std::byte{b});
-    }
-    return bytes;
-}
+using Cells = std::vector<uint8_t>;
 
 // Track t holds t*16 + r at row r, so every cell is told apart.
 TDemotrackDoc Numbered(int32_t tracks, int32_t rows)
@@ -31,7 +17,7 @@ TDemotrackDoc Numbered(int32_t tracks, int32_t rows)
             data.push_back(static_cast<uint8_t>(t * 16 + r));
         }
     }
-    return TDemotrackDoc::FromBytes(FileBytes(tracks, rows, data), "t");
+    return TDemotrackDoc::FromBytes(DemotrackFileBytes(tracks, rows, data), "t");
 }
 
 std::vector<uint8_t> Column(const TDemotrackDoc& doc, int32_t track)
@@ -46,19 +32,19 @@ std::vector<uint8_t> Column(const TDemotrackDoc& doc, int32_t track)
 
 TEST(DemotrackFile, ReadsAndWritesBackByteForByte)
 {
-    const auto exact = FileBytes(2, 3, {1, 2, 3, 4, 5, 6});
+    const auto exact = DemotrackFileBytes(2, 3, Cells{1, 2, 3, 4, 5, 6});
     EXPECT_EQ(TDemotrackDoc::FromBytes(exact, "t").Bytes(), exact);
     // Bytes after the grid are not ours to drop.
-    const auto withTail = FileBytes(2, 3, {1, 2, 3, 4, 5, 6}, {9, 8});
+    const auto withTail = DemotrackFileBytes(2, 3, Cells{1, 2, 3, 4, 5, 6, /* after the grid */ 9, 8});
     EXPECT_EQ(TDemotrackDoc::FromBytes(withTail, "t").Bytes(), withTail);
     // A short file reads as zeros, as the demo reads it, and is written whole.
-    const TDemotrackDoc shortFile = TDemotrackDoc::FromBytes(FileBytes(2, 3, {1, 2}), "t");
-    EXPECT_EQ(shortFile.Bytes(), FileBytes(2, 3, {1, 2, 0, 0, 0, 0}));
+    const TDemotrackDoc shortFile = TDemotrackDoc::FromBytes(DemotrackFileBytes(2, 3, Cells{1, 2}), "t");
+    EXPECT_EQ(shortFile.Bytes(), DemotrackFileBytes(2, 3, Cells{1, 2, 0, 0, 0, 0}));
 }
 
 TEST(DemotrackFile, CorruptHeaderIsRefusedAsTheDemoRefusesIt)
 {
-    EXPECT_THROW((void)TDemotrackDoc::FromBytes(FileBytes(-1, 3, {}), "bad.dtk"), EQuorvaneError);
+    EXPECT_THROW((void)TDemotrackDoc::FromBytes(DemotrackFileBytes(-1, 3, {}), "bad.dtk"), EQuorvaneError);
 }
 
 TEST(DemotrackFile, EditReachesTheRunningTrackerAndKeepsItsTempo)
@@ -201,13 +187,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DemotrackGrow, TheHeaderGrowsAndUndoTakesOnlyWhatWasAdded)
 {
-    TDemotrackDoc doc = TDemotrackDoc::FromBytes(FileBytes(1, 2, {4, 5}), "t");
+    TDemotrackDoc doc = TDemotrackDoc::FromBytes(DemotrackFileBytes(1, 2, Cells{4, 5}), "t");
     ASSERT_TRUE(doc.Grow(2, 3));
-    EXPECT_EQ(doc.Bytes(), FileBytes(2, 3, {4, 5, 0, 0, 0, 0}));
+    EXPECT_EQ(doc.Bytes(), DemotrackFileBytes(2, 3, Cells{4, 5, 0, 0, 0, 0}));
     doc.Set(1, 2, 9);
     doc.Undo();
     doc.Undo();
-    EXPECT_EQ(doc.Bytes(), FileBytes(1, 2, {4, 5}));
+    EXPECT_EQ(doc.Bytes(), DemotrackFileBytes(1, 2, Cells{4, 5}));
 }
 
 TEST(DemotrackGrow, NeverShrinksAndStaysWithinWhatTheDemoReads)

@@ -7,6 +7,7 @@
 #include "edit/TEditSession.h"
 #include "platform/PlatformOptions.h"
 #include "platform/Window.h"
+#include "support/Demotracks.h"
 #include "support/KeyEvents.h"
 #include "support/ModelFixtures.h"
 #include "support/RunProgram.h"
@@ -31,13 +32,7 @@ constexpr int Height = 120;
 // 8 tracks of 2000 rows, a value-1 event on track 0 at every beat.
 void WriteBeatDemotrack(const std::string& path, uint8_t value = 1)
 {
-    std::vector<char> bytes(8 + 8 * 2000, 0);
-    const int32_t header[2] = {8, 2000};
-    std::memcpy(bytes.data(), header, sizeof header);
-    for (int row = 0; row < 2000; row += 4) {
-        bytes[8 + static_cast<size_t>(row)] = static_cast<char>(value);
-    }
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    WriteDemotrackFile(path, 8, 2000, EventsEvery(0, 2000, 4, value));
 }
 
 // A solid 8 x 8 uncompressed TGA.

@@ -7,6 +7,7 @@
 #include "core/FileBytes.h"
 #include "platform/PlatformOptions.h"
 #include "platform/Window.h"
+#include "support/Demotracks.h"
 #include "support/KeyEvents.h"
 #include "support/ModelFixtures.h"
 #include "support/RunProgram.h"
@@ -24,15 +25,12 @@ constexpr int Width = 320;
 constexpr int Height = 240;
 constexpr int32_t Rows = 2000;
 
-std::vector<std::byte> BeatDemotrack()
+// 8 tracks, a value-1 event on track 0 at every beat, and these events.
+std::vector<std::byte> BeatDemotrack(const std::vector<TDemotrackEvent>& more = {})
 {
-    std::vector<std::byte> bytes(8 + 8 * Rows, std::byte{0});
-    const int32_t header[2] = {8, Rows};
-    std::memcpy(bytes.data(), header, sizeof header);
-    for (int row = 0; row < Rows; row += 4) {
-        bytes[8 + static_cast<size_t>(row)] = std::byte{1};
-    }
-    return bytes;
+    std::vector<TDemotrackEvent> events = EventsEvery(0, Rows, 4, 1);
+    events.insert(events.end(), more.begin(), more.end());
+    return DemotrackBytes(8, Rows, events);
 }
 
 std::vector<uint8_t> ReadPicture()
@@ -128,9 +126,7 @@ TEST_F(EditorInSession, AnEditPlaysAtOnceOutlivesASeekAndSavesWithABackup)
 
     Press(SDL_SCANCODE_S, SDLK_s, KMOD_LCTRL);
     session.Frame();
-    std::vector<std::byte> expected = original_;
-    expected[8 + Rows + 8] = std::byte{0x7f};
-    EXPECT_EQ(ReadFileBytes(dir_ + "/demo.trk"), expected);
+    EXPECT_EQ(ReadFileBytes(dir_ + "/demo.trk"), BeatDemotrack({{1, 8, 0x7f}}));
     EXPECT_EQ(ReadFileBytes(dir_ + "/demo.trk.bak"), original_);
     EXPECT_EQ(Title().rfind("* ", 0), std::string::npos) << Title();
     Press(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);

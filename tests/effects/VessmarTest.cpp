@@ -4,6 +4,7 @@
 
 #include "SceneModels.h"
 #include "demo/SharedValues.h"
+#include "gl/Billboards.h"
 #include "support/HeadlessGL.h"
 
 #include <GL/gl.h>
@@ -11,6 +12,7 @@
 
 #include <array>
 #include <cmath>
+#include <ostream>
 
 namespace {
 
@@ -55,15 +57,6 @@ TEST(RoomCamera, DetoursRoundTheMiddle)
     EXPECT_NEAR(VessmarView(2, 26.32f + 250.0f / 18.0f - 2.0f, {}).eye.x, -44.0f, 1e-2f);
 }
 
-TEST(RoomCamera, LastPhasesRunTwentyTimesFaster)
-{
-    const TVessmarView onwards = VessmarView(3, 0.5f, {});
-    EXPECT_EQ(onwards.seconds, 10.0f);
-    EXPECT_EQ(onwards.eye.z, 500.0f);
-    EXPECT_EQ(onwards.fieldOfView, 80.0f);
-    EXPECT_EQ(VessmarView(1, 0.5f, {}).seconds, 0.5f);
-}
-
 TEST(RoomCamera, ClosingViewNarrowsToASmallPositiveAngle)
 {
     EXPECT_FLOAT_EQ(VessmarView(4, 0.1f, {}).fieldOfView, 160.0f);
@@ -79,6 +72,40 @@ std::array<GLfloat, 16> Projection()
     std::array<GLfloat, 16> m{};
     glGetFloatv(GL_PROJECTION_MATRIX, m.data());
     return m;
+}
+
+std::array<GLfloat, 16> ModelView()
+{
+    std::array<GLfloat, 16> m{};
+    glGetFloatv(GL_MODELVIEW_MATRIX, m.data());
+    return m;
+}
+
+// The turn a frame leaves on the model-view for what follows it in the
+// frame, with the frame's camera taken off: the inverse (transposed) rotation
+// of the camera's look-at times the model-view's rotation.
+std::array<float, 9> TurnLeftBy(TVessmar& room)
+{
+    room.Render({});
+    const std::array<GLfloat, 16> left = ModelView();
+    const TVessmarView view = VessmarView(VessmarPhase(BarTime, DemoTime), BarTime, VessmarShake(0.0f));
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    LookAt(view.eye, view.centre, view.up);
+    const std::array<GLfloat, 16> camera = ModelView();
+    // GL keeps its matrices column after column.
+    const auto at = [](const std::array<GLfloat, 16>& m, int row, int column) {
+        return m[static_cast<size_t>(column * 4 + row)];
+    };
+    std::array<float, 9> turn{};
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) {
+            for (int k = 0; k < 3; ++k) {
+                turn[static_cast<size_t>(r * 3 + c)] += at(camera, k, r) * at(left, k, c);
+            }
+        }
+    }
+    return turn;
 }
 
 struct RoomScene : testing::Test {
@@ -115,6 +142,42 @@ TEST_F(RoomScene, ClosingPhaseKeepsAValidProjection)
     EXPECT_GT(p[5], 0.0f);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
+
+struct LatePhaseCase {
+    const char* name;
+    float demoTime;
+};
+
+void PrintTo(const LatePhaseCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+struct RoomLatePhase : RoomScene, testing::WithParamInterface<LatePhaseCase> {};
+
+// The last phases run twenty times faster than the bar: what follows the
+// room is left turned as an early frame twenty times further into its bar
+// leaves it.
+TEST_P(RoomLatePhase, RunsTwentyTimesFasterThanTheBar)
+{
+    TVessmar room;
+    DemoTime = GetParam().demoTime;
+    BarTime = 0.5f;
+    const std::array<float, 9> late = TurnLeftBy(room);
+    DemoTime = 100.0f;
+    BarTime = 10.0f;  // still the entrance
+    const std::array<float, 9> early = TurnLeftBy(room);
+    for (size_t i = 0; i < late.size(); ++i) {
+        EXPECT_NEAR(late[i], early[i], 1e-4f) << "element " << i;
+    }
+    EXPECT_LT(early[0], 0.9f) << "a turn to compare";
+}
+
+INSTANTIATE_TEST_SUITE_P(Phases, RoomLatePhase,
+                         testing::Values(LatePhaseCase{"Onwards", 200.0f}, LatePhaseCase{"Closing", 260.0f}),
+                         [](const testing::TestParamInfo<LatePhaseCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(RoomScene, LightTurnsWithTheTimeOnScreen)
 {

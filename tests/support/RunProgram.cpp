@@ -1,8 +1,9 @@
 #include "support/RunProgram.h"
 
+#include "support/Demotracks.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -47,11 +48,7 @@ void WriteTextFile(const std::string& path, const std::string& text)
 
 void WriteZeroDemotrack(const std::string& path, int tracks, int rows)
 {
-    std::ofstream out(path, std::ios::binary);
-    const int32_t header[2] = {tracks, rows};
-    out.write(reinterpret_cast<const char*>(header), sizeof header);
-    const std::string zeros(static_cast<size_t>(tracks) * static_cast<size_t>(rows), '\0');
-    out.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+    WriteDemotrackFile(path, tracks, rows);
 }
 
 TProgramResult RunQuorvane(const std::vector<std::string>& args, const std::string& workDir, int timeoutSeconds)
