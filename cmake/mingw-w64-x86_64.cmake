@@ -5,6 +5,9 @@
 # QV_WINDOWS_PREFIX is the library prefix that tools/windows-deps builds;
 # it falls back to the environment variable of the same name, then to the
 # script's default.
+# An exe that needs no MinGW runtime DLL links with
+#   -static-libgcc -static-libstdc++ -Wl,-Bstatic -lstdc++ -lwinpthread -Wl,-Bdynamic
+# (the driver's own -lpthread comes last and would import libwinpthread-1.dll).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
