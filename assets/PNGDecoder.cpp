@@ -14,6 +14,12 @@ TDecodeResult PNGFailure(const std::string& name, const std::string& why)
     return TDecodeResult{std::nullopt, PNGDecodeFailure(name, why)};
 }
 
+// libpng's words for a file cut short, in the words every format uses.
+std::string LibpngReason(const char* message)
+{
+    return std::string(message) == "read beyond end of data" ? "the file ends inside the picture" : message;
+}
+
 // PNG keeps its numbers big-endian.
 uint32_t BigEndian(uint32_t littleEndian)
 {
@@ -30,14 +36,14 @@ std::string BeginFailureReason(std::span<const std::byte> bytes, const char* lib
     if (bytes.size() < kStart.size() + 8 ||
         !std::equal(kStart.begin(), kStart.end(), bytes.begin(),
                     [](uint8_t want, std::byte got) { return std::to_integer<uint8_t>(got) == want; })) {
-        return libpngMessage;
+        return LibpngReason(libpngMessage);
     }
     TByteReader reader(bytes);
     reader.Seek(kStart.size());
     const uint32_t width = BigEndian(reader.U32());
     const uint32_t height = BigEndian(reader.U32());
     if (width != 0 && height != 0) {
-        return libpngMessage;
+        return LibpngReason(libpngMessage);
     }
     return ImageSizeRefusal(width, height, 3).value_or(libpngMessage);
 }
@@ -79,7 +85,7 @@ TDecodeResult DecodePNG(std::span<const std::byte> bytes, const std::string& nam
     // upload wants it.
     const auto stride = -static_cast<png_int_32>(PNG_IMAGE_ROW_STRIDE(image));
     if (!png_image_finish_read(&image, nullptr, out.pixels.data(), stride, nullptr)) {
-        return PNGFailure(name, image.message);
+        return PNGFailure(name, LibpngReason(image.message));
     }
     return TDecodeResult{std::move(out), {}};
 }

@@ -136,6 +136,13 @@ TBytes Extended(TBytes file, size_t count)
     return file;
 }
 
+TBytes HalfAPNG()
+{
+    TBytes file = EncodePNG(16, 16, PNG_COLOR_TYPE_RGB, 8, std::vector<uint16_t>(16 * 16 * 3, 90));
+    file.resize(file.size() / 2);
+    return file;
+}
+
 TBytes HalfAJPG()
 {
     TBytes file = EncodeJPG(16, 16, 3, TwoBands(16, 16, {255, 0, 0}, {0, 0, 255}));
@@ -175,6 +182,8 @@ INSTANTIATE_TEST_SUITE_P(
         TFileFaultCase{"ShortDataTga", "short.tga", Extended(TGAHeader(2, 0, 2, 2, 24), 3), "TGA File Error",
                        kTGAReadStart, "\": the file ends inside the pixel data"},
         TFileFaultCase{"ShortDataJpg", "short.jpg", HalfAJPG(), "BMP Unit", kJPGStart,
+                       "\": the file ends inside the picture"},
+        TFileFaultCase{"ShortDataPng", "short.png", HalfAPNG(), "PNG File Error", kPNGStart,
                        "\": the file ends inside the picture"}),
     [](const auto& info) { return std::string(info.param.label); });
 
