@@ -37,14 +37,31 @@ bool ParseSize(const std::string& text, int& width, int& height)
     return width > 0 && height > 0 && width <= 16384 && height <= 16384;
 }
 
+// The script's DATADIR moves the working directory before the first frame:
+// a path goes where the user meant when starting. Without a working folder
+// a relative path means nothing, and saying so beats an escaped exception.
+[[nodiscard]] std::string TakeAbsolute(const std::string& name, const std::string& value, std::string& into)
+{
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(value, error);
+    if (error == std::errc::no_such_file_or_directory) {
+        return "the working folder no longer exists: give " + name + " a path from / or start in another folder";
+    }
+    if (error) {
+        return "cannot tell the working folder for " + name + " " + value + ": " + error.message();
+    }
+    into = absolute.string();
+    return {};
+}
+
 [[nodiscard]] std::string TakeCapture(const std::string& value, TOptions& options)
 {
     if (value.empty()) {
         return "--capture wants a folder or a video file name, not an empty one";
     }
-    // The script's DATADIR moves the working directory before the first
-    // frame: the capture goes where the user meant when starting.
-    options.run.capturePath = std::filesystem::absolute(value).string();
+    if (std::string problem = TakeAbsolute("--capture", value, options.run.capturePath); !problem.empty()) {
+        return problem;
+    }
     return TFrameEncoder::PathProblem(value);
 }
 
@@ -61,8 +78,10 @@ bool ParseSize(const std::string& text, int& width, int& height)
 [[nodiscard]] std::string TakeBenchmarkPlot(const std::string& value, TOptions& options)
 {
     options.run.benchmark = true;
-    options.run.benchmarkPlot = std::filesystem::absolute(value).string();
-    return {};
+    if (value.empty()) {
+        return "--benchmark-plot wants a file name, not an empty one";
+    }
+    return TakeAbsolute("--benchmark-plot", value, options.run.benchmarkPlot);
 }
 
 [[nodiscard]] std::string TakeSize(const std::string& value, TOptions& options)

@@ -133,8 +133,10 @@ bool TFrameEncoder::PrepareTarget(const TEncoderSettings& settings, int& folderF
         return false;
     }
     // Frames of an earlier run would stay among the new ones.
-    for (const auto& entry : std::filesystem::directory_iterator(path, ec)) {
-        const std::string name = entry.path().filename().string();
+    // Stepped with the error code: the range-for's step throws.
+    for (std::filesystem::directory_iterator entry(path, ec); !ec && entry != std::filesystem::directory_iterator();
+         entry.increment(ec)) {
+        const std::string name = entry->path().filename().string();
         if (name.rfind("frame-", 0) == 0 && Extension(name) == ".png") {
             error = settings.path + " already holds frames of an earlier capture (" + name +
                     "): remove them or capture into another folder";

@@ -245,3 +245,37 @@ TEST(Capture, FolderAnotherCaptureWritesIntoIsRefused)
     EXPECT_TRUE(std::filesystem::is_empty(dir + "/out"));
 }
 }  // namespace
+
+namespace {
+struct TNoFolderCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string error;
+};
+
+void PrintTo(const TNoFolderCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class NoWorkingFolder : public testing::TestWithParam<TNoFolderCase> {};
+
+// A relative output path has nothing to be relative to: a usage error, not
+// an escaped exception.
+TEST_P(NoWorkingFolder, ARelativeOutputIsAUsageError)
+{
+    const TProgramResult result = RunQuorvaneIn(GetParam().args, MakeTempDir(GetParam().name), {"", true});
+    EXPECT_EQ(result.exitStatus, 2) << result.err;
+    EXPECT_EQ(result.err.rfind("quorvane: " + GetParam().error + "\n", 0), 0u) << result.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, NoWorkingFolder,
+    testing::Values(TNoFolderCase{"Capture", {"--capture", "x.mp4"},
+                                  "the working folder no longer exists: give --capture a path from / or start in "
+                                  "another folder"},
+                    TNoFolderCase{"Plot", {"--benchmark-plot", "p.svg"},
+                                  "the working folder no longer exists: give --benchmark-plot a path from / or start "
+                                  "in another folder"}),
+    [](const auto& info) { return std::string(info.param.name); });
+}  // namespace

@@ -120,6 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "--fps wants a whole number from 1 to 1000, not 0"},
         TBadLine{"UnknownOptionBeforeValueProblem", {"--bogus", "--fps", "0"}, "unknown option --bogus"},
         TBadLine{"RepeatedOptionCheckedEachTime", {"--fps", "0", "--fps", "30"},
-                 "--fps wants a whole number from 1 to 1000, not 0"}),
+                 "--fps wants a whole number from 1 to 1000, not 0"},
+        TBadLine{"EmptyBenchmarkPlot", {"--benchmark-plot", ""}, "--benchmark-plot wants a file name, not an empty one"}),
     [](const auto& info) { return std::string(info.param.name); });
 }  // namespace

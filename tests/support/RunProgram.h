@@ -35,6 +35,14 @@ private:
 [[nodiscard]] TProgramResult RunQuorvane(const std::vector<std::string>& args, const std::string& workDir,
                                          int timeoutSeconds = 120);
 
+// A run in surroundings that go wrong under it.
+struct TRunPlace {
+    std::string standardOutput;   // a file or device taking standard output instead (/dev/full), "": collected
+    bool workDirRemoved = false;  // the program starts in a folder inside workDir that is gone by then
+};
+[[nodiscard]] TProgramResult RunQuorvaneIn(const std::vector<std::string>& args, const std::string& workDir,
+                                           const TRunPlace& place);
+
 // RGB pixels of a picture file decoded by ffmpeg, top row first; empty when
 // it cannot be read.
 struct TPicture {
