@@ -279,3 +279,37 @@ INSTANTIATE_TEST_SUITE_P(
                                   "in another folder"}),
     [](const auto& info) { return std::string(info.param.name); });
 }  // namespace
+
+namespace {
+struct TFullOutputCase {
+    const char* name;
+    std::vector<std::string> args;
+};
+
+void PrintTo(const TFullOutputCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FullStandardOutput : public testing::TestWithParam<TFullOutputCase> {};
+
+// What was asked for did not reach its reader: the run is no success.
+TEST_P(FullStandardOutput, FailsTheRunAndSaysWhy)
+{
+    const std::string dir = MakeTempDir(std::string("full-output-") + GetParam().name);
+    WriteZeroDemotrack(dir + "/demo.trk", 8, 100);
+    WriteTextFile(dir + "/velmorak.qvn", SmallDemo);
+    const TProgramResult result = RunQuorvaneIn(GetParam().args, dir, {"/dev/full", false});
+    EXPECT_EQ(result.exitStatus, 1) << result.err;
+    EXPECT_NE(result.err.find("quorvane: cannot write to standard output: No space left on device\n"),
+              std::string::npos)
+        << result.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, FullStandardOutput,
+                         testing::Values(TFullOutputCase{"Effects", {"--effects"}},
+                                         TFullOutputCase{"EffectsMarkdown", {"--effects-markdown"}},
+                                         TFullOutputCase{"Help", {"--help"}},
+                                         TFullOutputCase{"BenchmarkReport", {"--benchmark", "--to", "0"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+}  // namespace
