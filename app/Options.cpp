@@ -266,7 +266,7 @@ void TCommandLine::DeclareOtherOptions()
            [](TOptions& options) { options.reference = "markdown"; });
     Value("--new", "DIR", "write a small starter demo into the new folder DIR",
           [](const std::string& value, TOptions& options) {
-              options.newProject = value;
+              options.newProject = value;  // an empty name is refused where the folder is made
               return std::string();
           });
     Switch("--edit",

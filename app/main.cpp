@@ -192,8 +192,8 @@ int RunCommandLine(int argc, char** argv)
     if (!options.reference.empty()) {
         return PrintReference(options);
     }
-    if (!options.newProject.empty()) {
-        return WriteStarterProject(options.newProject);
+    if (options.newProject) {
+        return WriteStarterProject(*options.newProject);
     }
     // Before SDL starts: it leaves handlers that are already set alone.
     std::signal(SIGINT, OnInterrupt);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,14 @@ TEST(Options, HelpCountsBeforeTheFirstProblemOnly)
     const TOptions late = Parse({"--bogus", "--help"});
     EXPECT_FALSE(late.help);
     EXPECT_EQ(late.error, "unknown option --bogus");
+}
+
+// "" is a folder name that TStarterProject refuses, not the absence of --new.
+TEST(Options, NewTellsAnEmptyFolderNameFromNone)
+{
+    EXPECT_FALSE(Parse({}).newProject.has_value());
+    EXPECT_EQ(Parse({"--new", ""}).newProject, std::optional<std::string>(""));
+    EXPECT_EQ(Parse({"--new", "mine"}).newProject, std::optional<std::string>("mine"));
 }
 
 struct TBadLine {

@@ -102,4 +102,12 @@ TEST(StarterProject, AnEmptyFolderNameIsRefused)
     EXPECT_FALSE(TStarterProject::Write("", error));
     EXPECT_EQ(error, "--new wants the name of the folder to make, not an empty one");
 }
+
+// Given explicitly, "" is a name to refuse; it does not play the demo.
+TEST(StarterProject, NewWithAnEmptyNameIsRefusedByTheProgram)
+{
+    const TProgramResult result = RunQuorvane({"--new", ""}, MakeTempDir("starter-empty-name"));
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.err, "quorvane: --new wants the name of the folder to make, not an empty one\n");
+}
 }  // namespace
