@@ -24,17 +24,13 @@ bool ParseNumber(const std::string& text, double& value)
     return !text.empty() && end && *end == '\0';
 }
 
-bool ParseSize(const std::string& text, int& width, int& height)
+constexpr int LargestSide = 16384;
+
+// A side of --size is whole pixels, as --fps takes whole frames: 64.9 is
+// refused rather than cut to 64.
+[[nodiscard]] bool IsSide(double number)
 {
-    const size_t x = text.find('x');
-    double w = 0;
-    double h = 0;
-    if (x == std::string::npos || !ParseNumber(text.substr(0, x), w) || !ParseNumber(text.substr(x + 1), h)) {
-        return false;
-    }
-    width = static_cast<int>(w);
-    height = static_cast<int>(h);
-    return width > 0 && height > 0 && width <= 16384 && height <= 16384;
+    return number == std::floor(number) && number >= 1.0 && number <= LargestSide;
 }
 
 // The script's DATADIR moves the working directory before the first frame:
@@ -86,9 +82,19 @@ bool ParseSize(const std::string& text, int& width, int& height)
 
 [[nodiscard]] std::string TakeSize(const std::string& value, TOptions& options)
 {
-    if (!ParseSize(value, options.run.width, options.run.height)) {
+    const size_t x = value.find('x');
+    double width = 0;
+    double height = 0;
+    if (x == std::string::npos || !ParseNumber(value.substr(0, x), width) ||
+        !ParseNumber(value.substr(x + 1), height)) {
         return "--size wants WIDTHxHEIGHT, not " + value;
     }
+    if (!IsSide(width) || !IsSide(height)) {
+        return "--size wants whole numbers of pixels from 1 to " + std::to_string(LargestSide) + " on each side, not " +
+               value;
+    }
+    options.run.width = static_cast<int>(width);
+    options.run.height = static_cast<int>(height);
     return {};
 }
 
@@ -143,8 +149,10 @@ bool ParseSize(const std::string& text, int& width, int& height)
     return "more than one script: " + argument;
 }
 
-[[nodiscard]] std::string CombinationProblem(const TRunOptions& run, bool edit)
+[[nodiscard]] std::string CombinationProblem(const TOptions& options)
 {
+    const TRunOptions& run = options.run;
+    const bool edit = options.edit;
     if (run.benchmarkPasses > 1 && !run.capturePath.empty()) {
         return "--benchmark-passes measures; it does not capture";
     }
@@ -153,6 +161,11 @@ bool ParseSize(const std::string& text, int& width, int& height)
     }
     if (edit && (run.loop || run.Offline())) {
         return "--edit plays in real time, not with --capture, --benchmark or --loop";
+    }
+    // Only the offline clock steps frames and picks the span; a real-time run
+    // plays at the display's pace from the script's STARTTIME.
+    if (!run.Offline() && !options.offlineOption.empty()) {
+        return options.offlineOption + " applies to --capture and --benchmark runs only";
     }
     if (run.from && run.to && *run.from > *run.to) {
         return "--from lies after --to: there is nothing to render";
@@ -189,6 +202,9 @@ private:
     void Switch(const std::string& name, const std::string& text, TTakeSwitch take);
     void Value(const std::string& name, const std::string& valueName, const std::string& text, TTakeValue take);
     [[nodiscard]] bool NoProblemSoFar();
+    // CLI11 gives an option the next argument whatever it is: "--capture
+    // --headless" would capture into a folder named --headless.
+    [[nodiscard]] bool IsOptionName(const std::string& value) const;
 
     CLI::App app_{"Plays the demo script SCRIPT (default: velmorak.qvn in the working directory).", "quorvane"};
     TOptions options_;
@@ -289,11 +305,20 @@ void TCommandLine::Switch(const std::string& name, const std::string& text, TTak
 void TCommandLine::Value(const std::string& name, const std::string& valueName, const std::string& text,
                          TTakeValue take)
 {
-    app_.add_option_function<std::string>(name, [this, take](const std::string& value) {
+    const bool offlineOnly = name == "--fps" || name == "--from" || name == "--to" || name == "--size";
+    app_.add_option_function<std::string>(name, [this, take, name, offlineOnly](const std::string& value) {
         if (NoProblemSoFar()) {
-            options_.error = take(value, options_);
+            options_.error = IsOptionName(value) ? WantsValue(name) : take(value, options_);
+        }
+        if (offlineOnly && options_.offlineOption.empty()) {
+            options_.offlineOption = name;
         }
     }, text)->type_name(valueName)->trigger_on_parse();
+}
+
+bool TCommandLine::IsOptionName(const std::string& value) const
+{
+    return value.rfind("--", 0) == 0 && app_.get_option_no_throw(value.substr(0, value.find('='))) != nullptr;
 }
 
 // True while the line read so far has no problem. An argument that CLI11
@@ -322,7 +347,7 @@ TOptions TCommandLine::Parse(int argc, const char* const* argv)
         }
     }
     if (NoProblemSoFar()) {
-        options_.error = CombinationProblem(options_.run, options_.edit);
+        options_.error = CombinationProblem(options_);
     }
     options_.headless = options_.headless || options_.run.Offline();
     return options_;

@@ -18,6 +18,7 @@ struct TOptions {
     std::optional<std::string> newProject;  // --new: the folder to write a starter demo into, even ""
     bool edit = false;
     TRunOptions run;
+    std::string offlineOption;  // the first of --fps, --from, --to, --size given: they shape offline runs only
     std::string error;
 };
 
