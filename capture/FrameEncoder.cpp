@@ -34,6 +34,16 @@ std::string Number(double value)
     return text;
 }
 
+// ffmpeg takes "mix:v2.wav" for a URL of a protocol "mix": every file goes to
+// it as a file: URL. A name with no working folder to resolve it in stays
+// relative; the file protocol still reads it as a file.
+std::string FileUrl(const std::string& path)
+{
+    std::error_code noFolder;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, noFolder);
+    return "file:" + (noFolder ? path : absolute.string());
+}
+
 void AddVideoCodec(std::vector<std::string>& args, const std::string& extension, const std::string& preset)
 {
     if (extension == ".webm") {
@@ -156,7 +166,7 @@ std::vector<std::string> TFrameEncoder::Arguments(const TEncoderSettings& s)
     const std::string extension = Extension(s.path);
     const bool music = video && !s.musicFile.empty();
     if (music) {
-        args.insert(args.end(), {"-ss", Number(s.musicStartSeconds), "-i", s.musicFile});
+        args.insert(args.end(), {"-ss", Number(s.musicStartSeconds), "-i", FileUrl(s.musicFile)});
     }
     // GL reads the bottom row first. yuv420p wants even sides: an odd one
     // gets one black row or column.
@@ -167,10 +177,10 @@ std::vector<std::string> TFrameEncoder::Arguments(const TEncoderSettings& s)
         if (music) {
             AddAudio(args, s, extension);
         }
-        args.push_back(s.path);
+        args.push_back(FileUrl(s.path));
     } else {
         args.insert(args.end(), {"-f", "image2", "-start_number", "0",
-                                 (std::filesystem::path(s.path) / "frame-%06d.png").string()});
+                                 FileUrl((std::filesystem::path(s.path) / "frame-%06d.png").string())});
     }
     return args;
 }

@@ -313,3 +313,20 @@ INSTANTIATE_TEST_SUITE_P(Outputs, FullStandardOutput,
                                          TFullOutputCase{"BenchmarkReport", {"--benchmark", "--to", "0"}}),
                          [](const auto& info) { return std::string(info.param.name); });
 }  // namespace
+
+namespace {
+// ffmpeg would read "mix:" as a protocol and find no such thing.
+TEST(Capture, MusicWithAColonInItsNameIsMuxedIn)
+{
+    const std::string dir = MakeTempDir("capture-colon");
+    WriteZeroDemotrack(dir + "/demo.trk", 8, 100);
+    ASSERT_TRUE(WriteTone(dir + "/mix:v2.wav", {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2.0, 440.0, 0.5}));
+    WriteTextFile(dir + "/velmorak.qvn", "RESOLUTIONX 160\nRESOLUTIONY 120\nINIT\nLOADMUSIC mix:v2.wav\n"
+                                         "TRACKER demo.trk\nBPM 120\n");
+    const TProgramResult result = RunQuorvane({"--capture", "a:b.mp4", "--to", "1"}, dir);
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    const std::string streams = ProbeStreams(dir + "/a:b.mp4");
+    EXPECT_NE(streams.find("video,"), std::string::npos) << streams;
+    EXPECT_NE(streams.find("audio,"), std::string::npos) << streams;
+}
+}  // namespace
