@@ -8,6 +8,8 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,6 +44,24 @@ std::string FileUrl(const std::string& path)
     std::error_code noFolder;
     const std::filesystem::path absolute = std::filesystem::absolute(path, noFolder);
     return "file:" + (noFolder ? path : absolute.string());
+}
+
+// Why a picture stopped short of whole, as far as this process can tell:
+// ffmpeg shares its file size limit and its disk.
+std::string CutReason(const std::filesystem::path& part)
+{
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(part, error);
+    rlimit limit{};
+    if (!error && ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        size >= limit.rlim_cur) {
+        return std::strerror(EFBIG);
+    }
+    struct statvfs disk {};
+    if (::statvfs(part.parent_path().c_str(), &disk) == 0 && disk.f_bavail == 0) {
+        return std::strerror(ENOSPC);
+    }
+    return "ffmpeg stopped writing it";
 }
 
 void AddVideoCodec(std::vector<std::string>& args, const std::string& extension, const std::string& preset)
@@ -179,7 +199,9 @@ std::vector<std::string> TFrameEncoder::Arguments(const TEncoderSettings& s)
         }
         args.push_back(FileUrl(s.path));
     } else {
-        args.insert(args.end(), {"-f", "image2", "-start_number", "0",
+        // Each picture is written under a temporary name and renamed when
+        // whole, so a full disk cannot leave a frame cut short in its place.
+        args.insert(args.end(), {"-f", "image2", "-atomic_writing", "1", "-start_number", "0",
                                  FileUrl((std::filesystem::path(s.path) / "frame-%06d.png").string())});
     }
     return args;
@@ -234,6 +256,7 @@ std::unique_ptr<TFrameEncoder> TFrameEncoder::Start(const TEncoderSettings& sett
     encoder->pipe_ = fds[1];
     encoder->pid_ = pid;
     encoder->folder_ = folder;
+    encoder->folderPath_ = IsVideoPath(settings.path) ? std::string() : settings.path;
     encoder->frameBytes_ = static_cast<size_t>(settings.width) * static_cast<size_t>(settings.height) * 3;
     return encoder;
 }
@@ -267,11 +290,36 @@ bool TFrameEncoder::Finish()
     while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
     }
     pid_ = -1;
+    const bool whole = RemoveCutFrames();
     if (folder_ >= 0) {
         ::close(folder_);
         folder_ = -1;
     }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && whole;
+}
+
+bool TFrameEncoder::RemoveCutFrames()
+{
+    if (folderPath_.empty()) {
+        return true;
+    }
+    std::error_code error;
+    std::vector<std::filesystem::path> parts;
+    for (std::filesystem::directory_iterator entry(folderPath_, error);
+         !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        if (name.rfind("frame-", 0) == 0 && Extension(name) == ".tmp") {
+            parts.push_back(entry->path());
+        }
+    }
+    for (const std::filesystem::path& part : parts) {
+        const std::string frame = (part.parent_path() / part.stem()).string();
+        if (problem_.empty()) {
+            problem_ = "cannot write " + frame + ": " + CutReason(part) + "; the part written was removed";
+        }
+        std::filesystem::remove(part, error);
+    }
+    return parts.empty();
 }
 
 TFrameEncoder::~TFrameEncoder()

@@ -330,3 +330,28 @@ TEST(Capture, MusicWithAColonInItsNameIsMuxedIn)
     EXPECT_NE(streams.find("audio,"), std::string::npos) << streams;
 }
 }  // namespace
+
+namespace {
+// A frame the disk had no room for is neither kept cut short nor passed
+// over in silence.
+TEST(Capture, AFrameThatCannotBeWrittenWholeIsRemovedAndNamed)
+{
+    const std::string dir = MakeTempDir("capture-full");
+    WriteZeroDemotrack(dir + "/demo.trk", 8, 100);
+    WriteTextFile(dir + "/velmorak.qvn", SmallDemo);
+    std::filesystem::create_directories(dir + "/out");
+    TProgramResult result;
+    {
+        // A flat 2000 x 2000 picture is well over 8 KiB as PNG; the messages
+        // of the run are well under.
+        const TFileSizeLimit diskFull(8 * 1024);
+        result = RunQuorvane({"--capture", "out", "--size", "2000x2000", "--to", "0"}, dir);
+    }
+    EXPECT_EQ(result.exitStatus, 1) << result.err;
+    EXPECT_NE(result.err.find("quorvane: cannot write " + dir + "/out/frame-000000.png: File too large; the part "
+                              "written was removed\n"),
+              std::string::npos)
+        << result.err;
+    EXPECT_TRUE(std::filesystem::is_empty(dir + "/out"));
+}
+}  // namespace

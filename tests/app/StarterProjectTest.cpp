@@ -55,30 +55,6 @@ TEST(StarterProject, MusicAndDemotrackAreEquallyLong)
 }  // namespace
 
 namespace {
-// Files may grow to `bytes` while the object lives; a write past that fails
-// (EFBIG) instead of raising SIGXFSZ, as on a disk that has filled up.
-class TFileSizeLimit {
-public:
-    explicit TFileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{bytes, saved_.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~TFileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previous_);
-    }
-    TFileSizeLimit(const TFileSizeLimit&) = delete;
-    TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
-
-private:
-    rlimit saved_{};
-    void (*previous_)(int) = nullptr;
-};
-
 TEST(StarterProject, AWriteThatFailsLeavesNothingAndASecondTryWorks)
 {
     const std::string parent = MakeTempDir("starter-disk-full");

@@ -1,9 +1,11 @@
 #pragma once
 // Runs the real quorvane program in a directory and collects what it said.
 #include <array>
+#include <csignal>
 #include <optional>
 #include <string>
 #include <vector>
+#include <sys/resource.h>
 
 struct TProgramResult {
     int exitStatus = -1;   // the exit code, or 128 + signal
@@ -57,3 +59,28 @@ struct TPicture {
 
 // What ffprobe says of a media file's streams: "video,2.000000" lines.
 [[nodiscard]] std::string ProbeStreams(const std::string& path);
+
+// Files may grow to `bytes` while the object lives; a write past that fails
+// (EFBIG) instead of raising SIGXFSZ, as on a disk that has filled up. A
+// program run meanwhile inherits both.
+class TFileSizeLimit {
+public:
+    explicit TFileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, saved_.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~TFileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+    TFileSizeLimit(const TFileSizeLimit&) = delete;
+    TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*previous_)(int) = nullptr;
+};
