@@ -53,8 +53,7 @@ std::string CutReason(const std::filesystem::path& part)
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(part, error);
     rlimit limit{};
-    if (!error && ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
-        size >= limit.rlim_cur) {
+    if (!error && ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && size >= limit.rlim_cur) {
         return std::strerror(EFBIG);
     }
     struct statvfs disk {};

@@ -137,7 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
         TBadLine{"UnknownOptionBeforeValueProblem", {"--bogus", "--fps", "0"}, "unknown option --bogus"},
         TBadLine{"RepeatedOptionCheckedEachTime", {"--fps", "0", "--fps", "30"},
                  "--fps wants a whole number from 1 to 1000, not 0"},
-        TBadLine{"EmptyBenchmarkPlot", {"--benchmark-plot", ""}, "--benchmark-plot wants a file name, not an empty one"},
+        TBadLine{"EmptyBenchmarkPlot", {"--benchmark-plot", ""},
+                 "--benchmark-plot wants a file name, not an empty one"},
         // CLI11 hands an option the next argument even when it is an option.
         TBadLine{"OptionWhereACaptureGoes", {"--capture", "--headless"}, "--capture wants a value"},
         TBadLine{"OptionWithValueWhereAValueGoes", {"--to", "--fps=4", "--benchmark"}, "--to wants a value"},
