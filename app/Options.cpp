@@ -66,7 +66,8 @@ constexpr int LargestSide = 16384;
     options.run.preset = value;
     if (!TFrameEncoder::IsPreset(value)) {
         return "--preset wants one of ultrafast, superfast, veryfast, faster, fast, medium, slow, slower, veryslow, "
-               "not " + value;
+               "not " +
+               value;
     }
     return {};
 }
@@ -270,8 +271,7 @@ void TCommandLine::DeclareRunOptions()
 
 void TCommandLine::DeclareOtherOptions()
 {
-    Switch("--effects", "list the effects a script can LOAD",
-           [](TOptions& options) { options.reference = "list"; });
+    Switch("--effects", "list the effects a script can LOAD", [](TOptions& options) { options.reference = "list"; });
     Value("--effect", "NAME", "the parameters, inputs and files of one effect",
           [](const std::string& value, TOptions& options) {
               options.reference = "one";
@@ -295,25 +295,34 @@ void TCommandLine::DeclareOtherOptions()
 
 void TCommandLine::Switch(const std::string& name, const std::string& text, TTakeSwitch take)
 {
-    app_.add_flag_callback(name, [this, take] {
-        if (NoProblemSoFar()) {
-            take(options_);
-        }
-    }, text)->trigger_on_parse();
+    app_.add_flag_callback(
+            name,
+            [this, take] {
+                if (NoProblemSoFar()) {
+                    take(options_);
+                }
+            },
+            text)
+        ->trigger_on_parse();
 }
 
 void TCommandLine::Value(const std::string& name, const std::string& valueName, const std::string& text,
                          TTakeValue take)
 {
     const bool offlineOnly = name == "--fps" || name == "--from" || name == "--to" || name == "--size";
-    app_.add_option_function<std::string>(name, [this, take, name, offlineOnly](const std::string& value) {
-        if (NoProblemSoFar()) {
-            options_.error = IsOptionName(value) ? WantsValue(name) : take(value, options_);
-        }
-        if (offlineOnly && options_.offlineOption.empty()) {
-            options_.offlineOption = name;
-        }
-    }, text)->type_name(valueName)->trigger_on_parse();
+    app_.add_option_function<std::string>(
+            name,
+            [this, take, name, offlineOnly](const std::string& value) {
+                if (NoProblemSoFar()) {
+                    options_.error = IsOptionName(value) ? WantsValue(name) : take(value, options_);
+                }
+                if (offlineOnly && options_.offlineOption.empty()) {
+                    options_.offlineOption = name;
+                }
+            },
+            text)
+        ->type_name(valueName)
+        ->trigger_on_parse();
 }
 
 bool TCommandLine::IsOptionName(const std::string& value) const

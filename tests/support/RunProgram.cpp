@@ -125,8 +125,8 @@ TPicture ReadPicture(const std::string& path, int width, int height)
 
 std::string ProbeStreams(const std::string& path)
 {
-    const std::string command = "ffprobe -v error -show_entries stream=codec_type,duration -of csv=p=0 " +
-                                Quote(path) + " 2>/dev/null";
+    const std::string command =
+        "ffprobe -v error -show_entries stream=codec_type,duration -of csv=p=0 " + Quote(path) + " 2>/dev/null";
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) {
         return {};

@@ -4,13 +4,13 @@
 #include <csignal>
 #include <optional>
 #include <string>
-#include <vector>
 #include <sys/resource.h>
+#include <vector>
 
 struct TProgramResult {
-    int exitStatus = -1;   // the exit code, or 128 + signal
-    std::string out;       // standard output
-    std::string err;       // standard error
+    int exitStatus = -1;  // the exit code, or 128 + signal
+    std::string out;      // standard output
+    std::string err;      // standard error
 };
 
 // A fresh, empty directory under the test temp dir, this process's own.
