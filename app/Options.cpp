@@ -24,17 +24,30 @@ bool ParseNumber(const std::string& text, double& value)
     return !text.empty() && end && *end == '\0';
 }
 
-bool ParseSize(const std::string& text, int& width, int& height)
+constexpr int LargestSide = 16384;
+
+// A side of --size is whole pixels, as --fps takes whole frames: 64.9 is
+// refused rather than cut to 64.
+[[nodiscard]] bool IsSide(double number)
 {
-    const size_t x = text.find('x');
-    double w = 0;
-    double h = 0;
-    if (x == std::string::npos || !ParseNumber(text.substr(0, x), w) || !ParseNumber(text.substr(x + 1), h)) {
-        return false;
+    return number == std::floor(number) && number >= 1.0 && number <= LargestSide;
+}
+
+// The script's DATADIR moves the working directory before the first frame:
+// a path goes where the user meant when starting. Without a working folder
+// a relative path means nothing, and saying so beats an escaped exception.
+[[nodiscard]] std::string TakeAbsolute(const std::string& name, const std::string& value, std::string& into)
+{
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(value, error);
+    if (error == std::errc::no_such_file_or_directory) {
+        return "the working folder no longer exists: give " + name + " a path from / or start in another folder";
     }
-    width = static_cast<int>(w);
-    height = static_cast<int>(h);
-    return width > 0 && height > 0 && width <= 16384 && height <= 16384;
+    if (error) {
+        return "cannot tell the working folder for " + name + " " + value + ": " + error.message();
+    }
+    into = absolute.string();
+    return {};
 }
 
 [[nodiscard]] std::string TakeCapture(const std::string& value, TOptions& options)
@@ -42,9 +55,9 @@ bool ParseSize(const std::string& text, int& width, int& height)
     if (value.empty()) {
         return "--capture wants a folder or a video file name, not an empty one";
     }
-    // The script's DATADIR moves the working directory before the first
-    // frame: the capture goes where the user meant when starting.
-    options.run.capturePath = std::filesystem::absolute(value).string();
+    if (std::string problem = TakeAbsolute("--capture", value, options.run.capturePath); !problem.empty()) {
+        return problem;
+    }
     return TFrameEncoder::PathProblem(value);
 }
 
@@ -62,15 +75,27 @@ bool ParseSize(const std::string& text, int& width, int& height)
 [[nodiscard]] std::string TakeBenchmarkPlot(const std::string& value, TOptions& options)
 {
     options.run.benchmark = true;
-    options.run.benchmarkPlot = std::filesystem::absolute(value).string();
-    return {};
+    if (value.empty()) {
+        return "--benchmark-plot wants a file name, not an empty one";
+    }
+    return TakeAbsolute("--benchmark-plot", value, options.run.benchmarkPlot);
 }
 
 [[nodiscard]] std::string TakeSize(const std::string& value, TOptions& options)
 {
-    if (!ParseSize(value, options.run.width, options.run.height)) {
+    const size_t x = value.find('x');
+    double width = 0;
+    double height = 0;
+    if (x == std::string::npos || !ParseNumber(value.substr(0, x), width) ||
+        !ParseNumber(value.substr(x + 1), height)) {
         return "--size wants WIDTHxHEIGHT, not " + value;
     }
+    if (!IsSide(width) || !IsSide(height)) {
+        return "--size wants whole numbers of pixels from 1 to " + std::to_string(LargestSide) + " on each side, not " +
+               value;
+    }
+    options.run.width = static_cast<int>(width);
+    options.run.height = static_cast<int>(height);
     return {};
 }
 
@@ -125,8 +150,10 @@ bool ParseSize(const std::string& text, int& width, int& height)
     return "more than one script: " + argument;
 }
 
-[[nodiscard]] std::string CombinationProblem(const TRunOptions& run, bool edit)
+[[nodiscard]] std::string CombinationProblem(const TOptions& options)
 {
+    const TRunOptions& run = options.run;
+    const bool edit = options.edit;
     if (run.benchmarkPasses > 1 && !run.capturePath.empty()) {
         return "--benchmark-passes measures; it does not capture";
     }
@@ -135,6 +162,11 @@ bool ParseSize(const std::string& text, int& width, int& height)
     }
     if (edit && (run.loop || run.Offline())) {
         return "--edit plays in real time, not with --capture, --benchmark or --loop";
+    }
+    // Only the offline clock steps frames and picks the span; a real-time run
+    // plays at the display's pace from the script's STARTTIME.
+    if (!run.Offline() && !options.offlineOption.empty()) {
+        return options.offlineOption + " applies to --capture and --benchmark runs only";
     }
     if (run.from && run.to && *run.from > *run.to) {
         return "--from lies after --to: there is nothing to render";
@@ -171,6 +203,9 @@ private:
     void Switch(const std::string& name, const std::string& text, TTakeSwitch take);
     void Value(const std::string& name, const std::string& valueName, const std::string& text, TTakeValue take);
     [[nodiscard]] bool NoProblemSoFar();
+    // CLI11 gives an option the next argument whatever it is: "--capture
+    // --headless" would capture into a folder named --headless.
+    [[nodiscard]] bool IsOptionName(const std::string& value) const;
 
     CLI::App app_{"Plays the demo script SCRIPT (default: velmorak.qvn in the working directory).", "quorvane"};
     TOptions options_;
@@ -247,7 +282,7 @@ void TCommandLine::DeclareOtherOptions()
            [](TOptions& options) { options.reference = "markdown"; });
     Value("--new", "DIR", "write a small starter demo into the new folder DIR",
           [](const std::string& value, TOptions& options) {
-              options.newProject = value;
+              options.newProject = value;  // an empty name is refused where the folder is made
               return std::string();
           });
     Switch("--edit",
@@ -274,16 +309,25 @@ void TCommandLine::Switch(const std::string& name, const std::string& text, TTak
 void TCommandLine::Value(const std::string& name, const std::string& valueName, const std::string& text,
                          TTakeValue take)
 {
+    const bool offlineOnly = name == "--fps" || name == "--from" || name == "--to" || name == "--size";
     app_.add_option_function<std::string>(
             name,
-            [this, take](const std::string& value) {
+            [this, take, name, offlineOnly](const std::string& value) {
                 if (NoProblemSoFar()) {
-                    options_.error = take(value, options_);
+                    options_.error = IsOptionName(value) ? WantsValue(name) : take(value, options_);
+                }
+                if (offlineOnly && options_.offlineOption.empty()) {
+                    options_.offlineOption = name;
                 }
             },
             text)
         ->type_name(valueName)
         ->trigger_on_parse();
+}
+
+bool TCommandLine::IsOptionName(const std::string& value) const
+{
+    return value.rfind("--", 0) == 0 && app_.get_option_no_throw(value.substr(0, value.find('='))) != nullptr;
 }
 
 // True while the line read so far has no problem. An argument that CLI11
@@ -312,7 +356,7 @@ TOptions TCommandLine::Parse(int argc, const char* const* argv)
         }
     }
     if (NoProblemSoFar()) {
-        options_.error = CombinationProblem(options_.run, options_.edit);
+        options_.error = CombinationProblem(options_);
     }
     options_.headless = options_.headless || options_.run.Offline();
     return options_;

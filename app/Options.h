@@ -4,6 +4,7 @@
 // that a test can read any number of lines in one process.
 #include "host/TPlatformHost.h"
 
+#include <optional>
 #include <string>
 
 struct TOptions {
@@ -14,9 +15,10 @@ struct TOptions {
     // Reference printing instead of a demo: "list", "markdown" or "one".
     std::string reference;
     std::string effectName;
-    std::string newProject;  // --new: the folder to write a starter demo into
+    std::optional<std::string> newProject;  // --new: the folder to write a starter demo into, even ""
     bool edit = false;
     TRunOptions run;
+    std::string offlineOption;  // the first of --fps, --from, --to, --size given: they shape offline runs only
     std::string error;
 };
 

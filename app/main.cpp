@@ -15,12 +15,25 @@
 
 #include <SDL2/SDL.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
+// The reason the first write to standard output failed, 0 while none did: a
+// long text fails in the middle, and the final flush no longer knows why.
+int outputError = 0;
+
+void PutOut(const std::string& text)
+{
+    if (std::fputs(text.c_str(), stdout) == EOF && outputError == 0) {
+        outputError = errno;
+    }
+}
+
 void SetUpPlatform(bool headless)
 {
     PlatformOptions().headless = headless;
@@ -78,7 +91,7 @@ int RunDemo(const TOptions& options)
         demo.Run();
         const bool finished = host.Finish();
         if (options.run.benchmark) {
-            std::fputs(host.BenchmarkReport(EntryLabels(demo)).c_str(), stdout);
+            PutOut(host.BenchmarkReport(EntryLabels(demo)));
         }
         const bool plotted = host.WriteBenchmarkPlot(EntryLabels(demo));
         return ExitStatus(!finished || !plotted);
@@ -120,11 +133,11 @@ std::string NearestEffectName(const std::string& name)
 int PrintReference(const TOptions& options)
 {
     if (options.reference == "list") {
-        std::fputs(EffectListText(EffectDescriptions()).c_str(), stdout);
+        PutOut(EffectListText(EffectDescriptions()));
     } else if (options.reference == "markdown") {
-        std::fputs(EffectReferenceMarkdown(EffectDescriptions()).c_str(), stdout);
+        PutOut(EffectReferenceMarkdown(EffectDescriptions()));
     } else if (const TEffectDescription* effect = FindEffectDescription(options.effectName)) {
-        std::fputs(EffectReferenceText(*effect).c_str(), stdout);
+        PutOut(EffectReferenceText(*effect));
     } else {
         const std::string nearest = NearestEffectName(options.effectName);
         const std::string hint = nearest.empty() ? "" : "did you mean " + nearest + "? ";
@@ -146,13 +159,27 @@ int WriteStarterProject(const std::string& folder)
                 TStarterProject::ScriptFile);
     return 0;
 }
-}  // namespace
 
-int main(int argc, char** argv)
+// Standard output carries the reference, the help and the benchmark report:
+// a copy cut short by a full disk is no success, though every call returned.
+int FinishStandardOutput(int status)
+{
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    const int error = outputError != 0 ? outputError : errno;
+    if (flushed && std::ferror(stdout) == 0) {
+        return status;
+    }
+    std::fprintf(stderr, "quorvane: cannot write to standard output: %s\n",
+                 error != 0 ? std::strerror(error) : "a write failed");
+    return status == 0 ? 1 : status;
+}
+
+int RunCommandLine(int argc, char** argv)
 {
     const TOptions options = ParseOptions(argc, argv);
     if (options.help) {
-        std::fputs(UsageText().c_str(), stdout);
+        PutOut(UsageText());
         return 0;
     }
     if (!options.error.empty()) {
@@ -165,8 +192,8 @@ int main(int argc, char** argv)
     if (!options.reference.empty()) {
         return PrintReference(options);
     }
-    if (!options.newProject.empty()) {
-        return WriteStarterProject(options.newProject);
+    if (options.newProject) {
+        return WriteStarterProject(*options.newProject);
     }
     // Before SDL starts: it leaves handlers that are already set alone.
     std::signal(SIGINT, OnInterrupt);
@@ -181,4 +208,10 @@ int main(int argc, char** argv)
     }
     // The window, the context and the sound device go with the process.
     return RunDemo(options);
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    return FinishStandardOutput(RunCommandLine(argc, argv));
 }

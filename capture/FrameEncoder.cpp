@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <spawn.h>
 #include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,6 +34,33 @@ std::string Number(double value)
     char text[64];
     std::snprintf(text, sizeof text, "%.6f", value);
     return text;
+}
+
+// ffmpeg takes "mix:v2.wav" for a URL of a protocol "mix": every file goes to
+// it as a file: URL. A name with no working folder to resolve it in stays
+// relative; the file protocol still reads it as a file.
+std::string FileUrl(const std::string& path)
+{
+    std::error_code noFolder;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, noFolder);
+    return "file:" + (noFolder ? path : absolute.string());
+}
+
+// Why a picture stopped short of whole, as far as this process can tell:
+// ffmpeg shares its file size limit and its disk.
+std::string CutReason(const std::filesystem::path& part)
+{
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(part, error);
+    rlimit limit{};
+    if (!error && ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && size >= limit.rlim_cur) {
+        return std::strerror(EFBIG);
+    }
+    struct statvfs disk {};
+    if (::statvfs(part.parent_path().c_str(), &disk) == 0 && disk.f_bavail == 0) {
+        return std::strerror(ENOSPC);
+    }
+    return "ffmpeg stopped writing it";
 }
 
 void AddVideoCodec(std::vector<std::string>& args, const std::string& extension, const std::string& preset)
@@ -133,8 +162,10 @@ bool TFrameEncoder::PrepareTarget(const TEncoderSettings& settings, int& folderF
         return false;
     }
     // Frames of an earlier run would stay among the new ones.
-    for (const auto& entry : std::filesystem::directory_iterator(path, ec)) {
-        const std::string name = entry.path().filename().string();
+    // Stepped with the error code: the range-for's step throws.
+    for (std::filesystem::directory_iterator entry(path, ec); !ec && entry != std::filesystem::directory_iterator();
+         entry.increment(ec)) {
+        const std::string name = entry->path().filename().string();
         if (name.rfind("frame-", 0) == 0 && Extension(name) == ".png") {
             error = settings.path + " already holds frames of an earlier capture (" + name +
                     "): remove them or capture into another folder";
@@ -165,7 +196,7 @@ std::vector<std::string> TFrameEncoder::Arguments(const TEncoderSettings& s)
     const std::string extension = Extension(s.path);
     const bool music = video && !s.musicFile.empty();
     if (music) {
-        args.insert(args.end(), {"-ss", Number(s.musicStartSeconds), "-i", s.musicFile});
+        args.insert(args.end(), {"-ss", Number(s.musicStartSeconds), "-i", FileUrl(s.musicFile)});
     }
     // GL reads the bottom row first. yuv420p wants even sides: an odd one
     // gets one black row or column.
@@ -176,10 +207,12 @@ std::vector<std::string> TFrameEncoder::Arguments(const TEncoderSettings& s)
         if (music) {
             AddAudio(args, s, extension);
         }
-        args.push_back(s.path);
+        args.push_back(FileUrl(s.path));
     } else {
-        args.insert(args.end(), {"-f", "image2", "-start_number", "0",
-                                 (std::filesystem::path(s.path) / "frame-%06d.png").string()});
+        // Each picture is written under a temporary name and renamed when
+        // whole, so a full disk cannot leave a frame cut short in its place.
+        args.insert(args.end(), {"-f", "image2", "-atomic_writing", "1", "-start_number", "0",
+                                 FileUrl((std::filesystem::path(s.path) / "frame-%06d.png").string())});
     }
     return args;
 }
@@ -233,6 +266,7 @@ std::unique_ptr<TFrameEncoder> TFrameEncoder::Start(const TEncoderSettings& sett
     encoder->pipe_ = fds[1];
     encoder->pid_ = pid;
     encoder->folder_ = folder;
+    encoder->folderPath_ = IsVideoPath(settings.path) ? std::string() : settings.path;
     encoder->frameBytes_ = static_cast<size_t>(settings.width) * static_cast<size_t>(settings.height) * 3;
     return encoder;
 }
@@ -266,11 +300,36 @@ bool TFrameEncoder::Finish()
     while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
     }
     pid_ = -1;
+    const bool whole = RemoveCutFrames();
     if (folder_ >= 0) {
         ::close(folder_);
         folder_ = -1;
     }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && whole;
+}
+
+bool TFrameEncoder::RemoveCutFrames()
+{
+    if (folderPath_.empty()) {
+        return true;
+    }
+    std::error_code error;
+    std::vector<std::filesystem::path> parts;
+    for (std::filesystem::directory_iterator entry(folderPath_, error);
+         !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        if (name.rfind("frame-", 0) == 0 && Extension(name) == ".tmp") {
+            parts.push_back(entry->path());
+        }
+    }
+    for (const std::filesystem::path& part : parts) {
+        const std::string frame = (part.parent_path() / part.stem()).string();
+        if (problem_.empty()) {
+            problem_ = "cannot write " + frame + ": " + CutReason(part) + "; the part written was removed";
+        }
+        std::filesystem::remove(part, error);
+    }
+    return parts.empty();
 }
 
 TFrameEncoder::~TFrameEncoder()

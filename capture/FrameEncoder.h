@@ -54,8 +54,12 @@ public:
 
     // One RGB frame, bottom row first as GL reads it.
     [[nodiscard]] bool WriteFrame(const uint8_t* rgb);
-    // Closes the pipe and waits for ffmpeg; true when it ended well.
+    // Closes the pipe and waits for ffmpeg; true when it ended well and
+    // every picture was written whole.
     bool Finish();
+    // Why Finish failed beyond ffmpeg's own words (a picture that could not
+    // be written whole, named), or empty.
+    [[nodiscard]] const std::string& Problem() const { return problem_; }
 
 private:
     TFrameEncoder() = default;
@@ -64,9 +68,14 @@ private:
     // however the process ends), so two captures cannot mix their frames.
     [[nodiscard]] static bool LockFolder(const std::string& path, int& fd, std::string& error);
     [[nodiscard]] static bool PrepareTarget(const TEncoderSettings& settings, int& folderFd, std::string& error);
+    // Removes the pictures ffmpeg left under their temporary names; false
+    // with problem_ set when there was one.
+    [[nodiscard]] bool RemoveCutFrames();
 
     int pipe_ = -1;
     int pid_ = -1;
     int folder_ = -1;
+    std::string folderPath_;  // a folder of pictures, or empty for a video
+    std::string problem_;
     size_t frameBytes_ = 0;
 };

@@ -335,7 +335,11 @@ void TScriptReader::CmdTracker()
     const std::string& file = parser_.Token(1);
     if (!file.empty()) {
         tracker->LoadDemotrack(file);
-        script_.TrackerFile = std::filesystem::absolute(file).lexically_normal().string();
+        // The file was just read, so only a working folder removed since then
+        // leaves no absolute name: the name as written still identifies it.
+        std::error_code noFolder;
+        const std::filesystem::path absolute = std::filesystem::absolute(file, noFolder);
+        script_.TrackerFile = noFolder ? file : absolute.lexically_normal().string();
         // Track 0 says when the demo ends; an empty one never would.
         if (tracker->TrackCount() == 0 || tracker->RowCount(0) == 0) {
             FatalScriptError("TRACKER " + file + ": the demotrack has " + std::to_string(tracker->TrackCount()) +

@@ -51,7 +51,10 @@ void TEditHost::DrawLoading()
 
 bool TEditHost::LoadMusic(const std::string& fileName)
 {
-    const std::string path = std::filesystem::absolute(fileName).lexically_normal().string();
+    // The cache key: without a working folder the name as written serves.
+    std::error_code noFolder;
+    const std::filesystem::path absolute = std::filesystem::absolute(fileName, noFolder);
+    const std::string path = noFolder ? fileName : absolute.lexically_normal().string();
     const auto [modified, size] = FileStamp(path);
     const auto cached = musicCache_.find(path);
     if (cached != musicCache_.end() && cached->second.modified == modified && cached->second.size == size &&

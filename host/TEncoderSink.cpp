@@ -87,6 +87,9 @@ bool TEncoderSink::Finish()
     bool ok = !failed_;
     if (encoder_) {
         ok = encoder_->Finish() && ok;
+        if (!encoder_->Problem().empty()) {
+            std::fprintf(stderr, "quorvane: %s\n", encoder_->Problem().c_str());
+        }
         encoder_.reset();
     }
     if (!ok) {

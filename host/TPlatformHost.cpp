@@ -144,7 +144,10 @@ bool TPlatformHost::LoadMusic(const std::string& fileName)
     clock_.OpenAudio();
     AwaitMusic();
     musicFile_ = fileName;
-    if (!std::filesystem::is_regular_file(fileName)) {
+    // A name the system cannot look up (too long, a folder without access)
+    // is for OpenMusic to report, not an exception.
+    std::error_code lookup;
+    if (!std::filesystem::is_regular_file(fileName, lookup)) {
         music_ = OpenMusic(fileName);  // says at once what is wrong
         // A file that cannot be played leaves the timer as the clock.
         return music_ != 0;

@@ -251,3 +251,117 @@ TEST(Capture, FolderAnotherCaptureWritesIntoIsRefused)
     EXPECT_TRUE(std::filesystem::is_empty(dir + "/out"));
 }
 }  // namespace
+
+namespace {
+struct TNoFolderCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string error;
+};
+
+void PrintTo(const TNoFolderCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class NoWorkingFolder : public testing::TestWithParam<TNoFolderCase> {};
+
+// A relative output path has nothing to be relative to: a usage error, not
+// an escaped exception.
+TEST_P(NoWorkingFolder, ARelativeOutputIsAUsageError)
+{
+    const TProgramResult result = RunQuorvaneIn(GetParam().args, MakeTempDir(GetParam().name), {"", true});
+    EXPECT_EQ(result.exitStatus, 2) << result.err;
+    EXPECT_EQ(result.err.rfind("quorvane: " + GetParam().error + "\n", 0), 0u) << result.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, NoWorkingFolder,
+    testing::Values(TNoFolderCase{"Capture",
+                                  {"--capture", "x.mp4"},
+                                  "the working folder no longer exists: give --capture a path from / or start in "
+                                  "another folder"},
+                    TNoFolderCase{"Plot",
+                                  {"--benchmark-plot", "p.svg"},
+                                  "the working folder no longer exists: give --benchmark-plot a path from / or start "
+                                  "in another folder"}),
+    [](const auto& info) { return std::string(info.param.name); });
+}  // namespace
+
+namespace {
+struct TFullOutputCase {
+    const char* name;
+    std::vector<std::string> args;
+};
+
+void PrintTo(const TFullOutputCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FullStandardOutput : public testing::TestWithParam<TFullOutputCase> {};
+
+// What was asked for did not reach its reader: the run is no success.
+TEST_P(FullStandardOutput, FailsTheRunAndSaysWhy)
+{
+    const std::string dir = MakeTempDir(std::string("full-output-") + GetParam().name);
+    WriteZeroDemotrack(dir + "/demo.trk", 8, 100);
+    WriteTextFile(dir + "/velmorak.qvn", SmallDemo);
+    const TProgramResult result = RunQuorvaneIn(GetParam().args, dir, {"/dev/full", false});
+    EXPECT_EQ(result.exitStatus, 1) << result.err;
+    EXPECT_NE(result.err.find("quorvane: cannot write to standard output: No space left on device\n"),
+              std::string::npos)
+        << result.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, FullStandardOutput,
+                         testing::Values(TFullOutputCase{"Effects", {"--effects"}},
+                                         TFullOutputCase{"EffectsMarkdown", {"--effects-markdown"}},
+                                         TFullOutputCase{"Help", {"--help"}},
+                                         TFullOutputCase{"BenchmarkReport", {"--benchmark", "--to", "0"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+}  // namespace
+
+namespace {
+// ffmpeg would read "mix:" as a protocol and find no such thing.
+TEST(Capture, MusicWithAColonInItsNameIsMuxedIn)
+{
+    const std::string dir = MakeTempDir("capture-colon");
+    WriteZeroDemotrack(dir + "/demo.trk", 8, 100);
+    ASSERT_TRUE(WriteTone(dir + "/mix:v2.wav", {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2.0, 440.0, 0.5}));
+    WriteTextFile(dir + "/velmorak.qvn",
+                  "RESOLUTIONX 160\nRESOLUTIONY 120\nINIT\nLOADMUSIC mix:v2.wav\n"
+                  "TRACKER demo.trk\nBPM 120\n");
+    const TProgramResult result = RunQuorvane({"--capture", "a:b.mp4", "--to", "1"}, dir);
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    const std::string streams = ProbeStreams(dir + "/a:b.mp4");
+    EXPECT_NE(streams.find("video,"), std::string::npos) << streams;
+    EXPECT_NE(streams.find("audio,"), std::string::npos) << streams;
+}
+}  // namespace
+
+namespace {
+// A frame the disk had no room for is neither kept cut short nor passed
+// over in silence.
+TEST(Capture, AFrameThatCannotBeWrittenWholeIsRemovedAndNamed)
+{
+    const std::string dir = MakeTempDir("capture-full");
+    WriteZeroDemotrack(dir + "/demo.trk", 8, 100);
+    WriteTextFile(dir + "/velmorak.qvn", SmallDemo);
+    std::filesystem::create_directories(dir + "/out");
+    TProgramResult result;
+    {
+        // A flat 2000 x 2000 picture is well over 8 KiB as PNG; the messages
+        // of the run are well under.
+        const TFileSizeLimit diskFull(8 * 1024);
+        result = RunQuorvane({"--capture", "out", "--size", "2000x2000", "--to", "0"}, dir);
+    }
+    EXPECT_EQ(result.exitStatus, 1) << result.err;
+    EXPECT_NE(result.err.find("quorvane: cannot write " + dir +
+                              "/out/frame-000000.png: File too large; the part "
+                              "written was removed\n"),
+              std::string::npos)
+        << result.err;
+    EXPECT_TRUE(std::filesystem::is_empty(dir + "/out"));
+}
+}  // namespace

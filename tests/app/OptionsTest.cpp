@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,21 @@ TEST(Options, HelpCountsBeforeTheFirstProblemOnly)
     EXPECT_EQ(late.error, "unknown option --bogus");
 }
 
+// "" is a folder name that TStarterProject refuses, not the absence of --new.
+TEST(Options, NewTellsAnEmptyFolderNameFromNone)
+{
+    EXPECT_FALSE(Parse({}).newProject.has_value());
+    EXPECT_EQ(Parse({"--new", ""}).newProject, std::optional<std::string>(""));
+    EXPECT_EQ(Parse({"--new", "mine"}).newProject, std::optional<std::string>("mine"));
+}
+
+TEST(Options, AValueLikeAnUnknownOptionIsStillAValue)
+{
+    const TOptions options = Parse({"--new", "--mine"});
+    ASSERT_EQ(options.error, "");
+    EXPECT_EQ(options.newProject, std::optional<std::string>("--mine"));
+}
+
 struct TBadLine {
     const char* name;
     std::vector<std::string> args;
@@ -122,6 +138,27 @@ INSTANTIATE_TEST_SUITE_P(
         TBadLine{"UnknownOptionBeforeValueProblem", {"--bogus", "--fps", "0"}, "unknown option --bogus"},
         TBadLine{"RepeatedOptionCheckedEachTime",
                  {"--fps", "0", "--fps", "30"},
-                 "--fps wants a whole number from 1 to 1000, not 0"}),
+                 "--fps wants a whole number from 1 to 1000, not 0"},
+        TBadLine{
+            "EmptyBenchmarkPlot", {"--benchmark-plot", ""}, "--benchmark-plot wants a file name, not an empty one"},
+        // CLI11 hands an option the next argument even when it is an option.
+        TBadLine{"OptionWhereACaptureGoes", {"--capture", "--headless"}, "--capture wants a value"},
+        TBadLine{"OptionWithValueWhereAValueGoes", {"--to", "--fps=4", "--benchmark"}, "--to wants a value"},
+        TBadLine{"OptionWhereAFolderGoes", {"--new", "--edit"}, "--new wants the folder to make"},
+        TBadLine{"FpsInRealTime", {"--fps", "24"}, "--fps applies to --capture and --benchmark runs only"},
+        TBadLine{"FromInRealTime", {"--loop", "--from", "3"}, "--from applies to --capture and --benchmark runs only"},
+        TBadLine{"ToWhileEditing", {"--edit", "--to", "3"}, "--to applies to --capture and --benchmark runs only"},
+        TBadLine{"SizeInRealTime",
+                 {"--headless", "--size", "64x64"},
+                 "--size applies to --capture and --benchmark runs only"},
+        TBadLine{"FractionalSize",
+                 {"--benchmark", "--size", "64.9x64.9"},
+                 "--size wants whole numbers of pixels from 1 to 16384 on each side, not 64.9x64.9"},
+        TBadLine{"ZeroWidth",
+                 {"--benchmark", "--size", "0x64"},
+                 "--size wants whole numbers of pixels from 1 to 16384 on each side, not 0x64"},
+        TBadLine{"TooWide",
+                 {"--benchmark", "--size", "20000x100"},
+                 "--size wants whole numbers of pixels from 1 to 16384 on each side, not 20000x100"}),
     [](const auto& info) { return std::string(info.param.name); });
 }  // namespace

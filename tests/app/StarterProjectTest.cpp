@@ -54,30 +54,6 @@ TEST(StarterProject, MusicAndDemotrackAreEquallyLong)
 }  // namespace
 
 namespace {
-// Files may grow to `bytes` while the object lives; a write past that fails
-// (EFBIG) instead of raising SIGXFSZ, as on a disk that has filled up.
-class TFileSizeLimit {
-public:
-    explicit TFileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{bytes, saved_.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~TFileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previous_);
-    }
-    TFileSizeLimit(const TFileSizeLimit&) = delete;
-    TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
-
-private:
-    rlimit saved_{};
-    void (*previous_)(int) = nullptr;
-};
-
 TEST(StarterProject, AWriteThatFailsLeavesNothingAndASecondTryWorks)
 {
     const std::string parent = MakeTempDir("starter-disk-full");
@@ -100,5 +76,13 @@ TEST(StarterProject, AnEmptyFolderNameIsRefused)
     std::string error;
     EXPECT_FALSE(TStarterProject::Write("", error));
     EXPECT_EQ(error, "--new wants the name of the folder to make, not an empty one");
+}
+
+// Given explicitly, "" is a name to refuse; it does not play the demo.
+TEST(StarterProject, NewWithAnEmptyNameIsRefusedByTheProgram)
+{
+    const TProgramResult result = RunQuorvane({"--new", ""}, MakeTempDir("starter-empty-name"));
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.err, "quorvane: --new wants the name of the folder to make, not an empty one\n");
 }
 }  // namespace

@@ -51,15 +51,20 @@ void WriteZeroDemotrack(const std::string& path, int tracks, int rows)
     WriteDemotrackFile(path, tracks, rows);
 }
 
-TProgramResult RunQuorvane(const std::vector<std::string>& args, const std::string& workDir, int timeoutSeconds)
+namespace {
+TProgramResult Run(const std::vector<std::string>& args, const std::string& workDir, const TRunPlace& place,
+                   int timeoutSeconds)
 {
+    // A folder may be removed while it is the working directory: the
+    // program then starts without one.
+    const std::string enter = place.workDirRemoved ? " && mkdir gone && cd gone && rmdir ../gone" : "";
     // A run that hangs is killed, so it fails its test instead of the suite's.
-    std::string command = "cd " + Quote(workDir) + " && exec timeout -s KILL " + std::to_string(timeoutSeconds) + " " +
-                          Quote(QUORVANE_EXE);
+    std::string command = "cd " + Quote(workDir) + enter + " && exec timeout -s KILL " +
+                          std::to_string(timeoutSeconds) + " " + Quote(QUORVANE_EXE);
     for (const auto& arg : args) {
         command += " " + Quote(arg);
     }
-    const std::string outPath = workDir + "/.stdout";
+    const std::string outPath = place.standardOutput.empty() ? workDir + "/.stdout" : place.standardOutput;
     const std::string errPath = workDir + "/.stderr";
     command += " >" + Quote(outPath) + " 2>" + Quote(errPath) + " </dev/null";
     const int status = std::system(command.c_str());
@@ -69,9 +74,20 @@ TProgramResult RunQuorvane(const std::vector<std::string>& args, const std::stri
     } else if (WIFSIGNALED(status)) {
         result.exitStatus = 128 + WTERMSIG(status);
     }
-    result.out = ReadAll(outPath);
+    result.out = place.standardOutput.empty() ? ReadAll(outPath) : std::string();
     result.err = ReadAll(errPath);
     return result;
+}
+}  // namespace
+
+TProgramResult RunQuorvane(const std::vector<std::string>& args, const std::string& workDir, int timeoutSeconds)
+{
+    return Run(args, workDir, {}, timeoutSeconds);
+}
+
+TProgramResult RunQuorvaneIn(const std::vector<std::string>& args, const std::string& workDir, const TRunPlace& place)
+{
+    return Run(args, workDir, place, 120);
 }
 
 std::array<int, 3> TPicture::At(int x, int y) const

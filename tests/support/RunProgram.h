@@ -1,8 +1,10 @@
 #pragma once
 // Runs the real quorvane program in a directory and collects what it said.
 #include <array>
+#include <csignal>
 #include <optional>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 struct TProgramResult {
@@ -35,6 +37,14 @@ private:
 [[nodiscard]] TProgramResult RunQuorvane(const std::vector<std::string>& args, const std::string& workDir,
                                          int timeoutSeconds = 120);
 
+// A run in surroundings that go wrong under it.
+struct TRunPlace {
+    std::string standardOutput;   // a file or device taking standard output instead (/dev/full), "": collected
+    bool workDirRemoved = false;  // the program starts in a folder inside workDir that is gone by then
+};
+[[nodiscard]] TProgramResult RunQuorvaneIn(const std::vector<std::string>& args, const std::string& workDir,
+                                           const TRunPlace& place);
+
 // RGB pixels of a picture file decoded by ffmpeg, top row first; empty when
 // it cannot be read.
 struct TPicture {
@@ -49,3 +59,28 @@ struct TPicture {
 
 // What ffprobe says of a media file's streams: "video,2.000000" lines.
 [[nodiscard]] std::string ProbeStreams(const std::string& path);
+
+// Files may grow to `bytes` while the object lives; a write past that fails
+// (EFBIG) instead of raising SIGXFSZ, as on a disk that has filled up. A
+// program run meanwhile inherits both.
+class TFileSizeLimit {
+public:
+    explicit TFileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, saved_.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~TFileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+    TFileSizeLimit(const TFileSizeLimit&) = delete;
+    TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*previous_)(int) = nullptr;
+};
