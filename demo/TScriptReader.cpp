@@ -4,6 +4,7 @@
 #include "demo/ScriptError.h"
 #include "core/Errors.h"
 #include "core/FileBytes.h"
+#include "core/TextEncoding.h"
 
 #include <algorithm>
 #include <cctype>
@@ -85,7 +86,7 @@ void TScriptReader::ReadScript(const std::string& fileName)
 
 void TScriptReader::ExecuteScriptText(const std::string& text)
 {
-    const std::vector<std::string> lines = SplitLines(text);
+    const std::vector<std::string> lines = SplitLines(std::string(WithoutByteOrderMark(text)));
     for (size_t i = 0; i < lines.size(); ++i) {
         currentLine_ = static_cast<int>(i + 1);
         try {
