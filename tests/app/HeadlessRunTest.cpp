@@ -79,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The demo carries on past a picture that does not load; the box
         // keeps its text, and the script line that asked for it follows.
         FailureCase{"MissingTexture", "INIT\nTRACKER demo.trk\nBPM 120\nENDTIME 1\nLOAD plaintexture 0\nA gone.tga\n",
-                    "TGA Texture: File not found  - gone.tga\nvelmorak.qvn:5: File not found  - gone.tga\n"},
+                    "TGA Texture: File not found  - gone.tga: \"gone.tga\" does not exist\n"
+                    "velmorak.qvn:5: File not found  - gone.tga: \"gone.tga\" does not exist\n"},
         FailureCase{"NoTracker", "INIT\nENDTIME 100\n",
                     "Quorvane: Quorvane Revidivodo\nError in demoscript. Demo will now crash\n"
                     "Description: The demo has no demotrack: the script needs a TRACKER line\n"}),
