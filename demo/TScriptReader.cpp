@@ -291,9 +291,9 @@ void TScriptReader::WarnTimelineGaps()
         const TScriptBar& bar = script_.Bars[i];
         const TBarLines& lines = barLines_[i];
         if (!script_.EffectAt(bar.effect)) {
-            Warn(lines.effect ? lines.effect : lines.bar,
-                 "BAR " + bar.name + " runs effect " + std::to_string(bar.effect) + ", which is never loaded" +
-                     WhyNotLoaded(bar.effect));
+            Warn(lines.effect ? lines.effect : lines.bar, "BAR " + bar.name + " runs effect " +
+                                                              std::to_string(bar.effect) + ", which is never loaded" +
+                                                              WhyNotLoaded(bar.effect));
         }
     }
     std::stable_sort(warnings_.begin(), warnings_.end(),

@@ -1,5 +1,5 @@
-#include "demo/TSDemo.h"
 #include "core/Errors.h"
+#include "demo/TSDemo.h"
 #include "support/FakeHost.h"
 #include "support/MessageCapture.h"
 #include "support/RunProgram.h"

@@ -247,14 +247,15 @@ TEST_P(DemotrackFaults, NameTheFileAndTheReason)
 
 INSTANTIATE_TEST_SUITE_P(
     Bytes, DemotrackFaults,
-    testing::Values(
-        TDemotrackFaultCase{"Empty", {}, "beat.trk: the file is 0 bytes, shorter than its 8-byte header"},
-        TDemotrackFaultCase{"ThreeBytes", {std::byte{1}, std::byte{0}, std::byte{0}},
-                            "beat.trk: the file is 3 bytes, shorter than its 8-byte header"},
-        TDemotrackFaultCase{"TrackCountOnly", {std::byte{1}, std::byte{0}, std::byte{0}, std::byte{0}},
-                            "beat.trk: the file is 4 bytes, shorter than its 8-byte header"},
-        TDemotrackFaultCase{"NegativeTracks", Demotrack(-1, 10, {}),
-                            "Error reading demotrack beat.trk: the header promises -1 tracks of 10 rows"}),
+    testing::Values(TDemotrackFaultCase{"Empty", {}, "beat.trk: the file is 0 bytes, shorter than its 8-byte header"},
+                    TDemotrackFaultCase{"ThreeBytes",
+                                        {std::byte{1}, std::byte{0}, std::byte{0}},
+                                        "beat.trk: the file is 3 bytes, shorter than its 8-byte header"},
+                    TDemotrackFaultCase{"TrackCountOnly",
+                                        {std::byte{1}, std::byte{0}, std::byte{0}, std::byte{0}},
+                                        "beat.trk: the file is 4 bytes, shorter than its 8-byte header"},
+                    TDemotrackFaultCase{"NegativeTracks", Demotrack(-1, 10, {}),
+                                        "Error reading demotrack beat.trk: the header promises -1 tracks of 10 rows"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DemotrackFile, MissingFileCannotBeOpened)

@@ -82,7 +82,7 @@ struct TLookedForCase {
     const char* written;  // the picture on disk
     const char* asked;    // the name the script gave
     const char* caption;
-    const char* text;     // {} stands for the name asked for, as a path
+    const char* text;  // {} stands for the name asked for, as a path
 };
 
 class TextureNameLookedFor : public TextureGLTest, public testing::WithParamInterface<TLookedForCase> {};
