@@ -124,3 +124,23 @@ std::string UnreadableReason(const std::string& path)
     }
     return "it cannot be read";
 }
+
+std::string QuotedFileName(const std::string& path)
+{
+    std::string quoted = "\"" + path + "\"";
+    if (!path.empty() && path.front() == ' ') {
+        quoted += " (the name starts with a blank)";
+    } else if (!path.empty() && path.back() == ' ') {
+        quoted += " (the name ends in a blank)";
+    }
+    return quoted;
+}
+
+std::string CannotReadReason(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 && errno == ENOENT) {
+        return QuotedFileName(path) + " does not exist";
+    }
+    return "the file cannot be opened (" + UnreadableReason(path) + ")";
+}

@@ -23,3 +23,13 @@ void SetFileReadObserver(std::function<void(const std::string& absolutePath)> ob
 // Why ReadFileBytes refused the path, in words for a message ("No such file
 // or directory", "it is a folder, not a file", ...). Never opens the file.
 [[nodiscard]] std::string UnreadableReason(const std::string& path);
+
+// The name between double quotes, with a note when it starts or ends in a
+// blank: a script keeps the blanks before a comment, and a name that differs
+// from the file's by a blank looks the same in a message.
+[[nodiscard]] std::string QuotedFileName(const std::string& path);
+
+// Why the file cannot be read, naming it: "\"x.jpg \" (the name ends in a
+// blank) does not exist" when nothing has that name, else "the file cannot
+// be opened (" + UnreadableReason + ")".
+[[nodiscard]] std::string CannotReadReason(const std::string& path);

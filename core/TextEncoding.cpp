@@ -102,3 +102,9 @@ std::string ToUtf8(std::string_view text)
     }
     return out;
 }
+
+std::string_view WithoutByteOrderMark(std::string_view text)
+{
+    constexpr std::string_view Mark = "\xEF\xBB\xBF";
+    return text.substr(0, Mark.size()) == Mark ? text.substr(Mark.size()) : text;
+}

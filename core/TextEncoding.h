@@ -17,3 +17,8 @@
 // characters other than tab and line breaks, which XML does not allow, and
 // cp1252's undefined bytes become U+FFFD.
 [[nodiscard]] std::string ToUtf8(std::string_view text);
+
+// The text without the UTF-8 byte-order mark (EF BB BF) some editors put at
+// the start of a file: read as cp1252 it would be three letters glued to the
+// first word. Only a mark at the very start is one.
+[[nodiscard]] std::string_view WithoutByteOrderMark(std::string_view text);

@@ -16,6 +16,7 @@ constexpr int64_t AlwaysAcceptedBytes = int64_t{1} << 20;
 constexpr int64_t MaxPromiseFactor = 64;
 // Tracks are columns an author fills by hand; tens are many.
 constexpr int32_t MaxTracks = 4096;
+constexpr size_t DemotrackHeaderBytes = 8;
 
 bool AbsurdPromise(int32_t trackCount, int32_t rowCount, size_t available)
 {
@@ -74,6 +75,11 @@ void TDemoTracker::LoadDemotrack(const std::string& fileName)
 void TDemoTracker::LoadDemotrackBytes(std::span<const std::byte> bytes, const std::string& fileName)
 {
     ++revision_;
+    // A header cut short would read as no tracks at all: say so, by name.
+    if (bytes.size() < DemotrackHeaderBytes) {
+        throw EQuorvaneError(fileName + ": the file is " + std::to_string(bytes.size()) + " bytes, shorter than its " +
+                             std::to_string(DemotrackHeaderBytes) + "-byte header");
+    }
     TByteReader reader(bytes);
     const auto header = reader.BytesUpTo(DemotrackHeaderBytes);
     TByteReader fields(header);
@@ -91,6 +97,7 @@ void TDemoTracker::LoadDemotrackBytes(std::span<const std::byte> bytes, const st
         }
     }
     reportedTracks_.clear();
+    fileName_ = fileName;
 }
 
 int32_t TDemoTracker::RowAt(float t) const
@@ -128,7 +135,9 @@ float TDemoTracker::Envelope(int32_t track, uint8_t value, float t, float lookah
 {
     if (track < 0 || track >= TrackCount()) {
         if (reportedTracks_.insert(track).second) {
-            const std::string text = "Error reading demotrack " + std::to_string(track);
+            const std::string text = "Error reading demotrack " + std::to_string(track) + ": " +
+                                     (fileName_.empty() ? std::string("the demotrack") : fileName_) + " has " +
+                                     std::to_string(TrackCount()) + " tracks";
             if (reportError) {
                 reportError(text);
             } else {

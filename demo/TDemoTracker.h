@@ -55,7 +55,8 @@ public:
     // Reads the file; "Cannot open file <name>" when it cannot be opened.
     void LoadDemotrack(const std::string& fileName);
     // Reads a demotrack from bytes. Bytes the data does not supply read as
-    // zero; a header promising far more than the data could ever hold throws.
+    // zero; a header cut short, or promising far more than the data could
+    // ever hold, throws an error naming the file.
     void LoadDemotrackBytes(std::span<const std::byte> bytes, const std::string& fileName);
 
     [[nodiscard]] int32_t RowAt(float t) const;
@@ -100,5 +101,6 @@ public:
 private:
     std::vector<std::vector<uint8_t>> tracks_;
     std::set<int32_t> reportedTracks_;
+    std::string fileName_;  // of the bytes loaded last, for messages
     uint64_t revision_ = 0;
 };

@@ -137,7 +137,7 @@ void TSDemo::RunEntry(TScriptBar& bar, int32_t row)
     if (!effect) {
         if (!bar.reportedMissing) {
             bar.reportedMissing = true;
-            ScriptError("Effect not installed: " + std::to_string(bar.effect));
+            ScriptError("Effect not installed: " + std::to_string(bar.effect) + reader_.WhyNotLoaded(bar.effect));
         }
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "core/Errors.h"
 #include "core/FileBytes.h"
+#include "core/TextEncoding.h"
 #include "demo/EffectCatalogue.h"
 #include "demo/ScriptError.h"
 
@@ -41,6 +42,19 @@ std::string Quoted(double value)
     EDemoAbort abort(description);
     abort.scriptLine = line;
     throw abort;
+}
+
+constexpr const char* TabNote = "a tab does not separate words in a script: use blanks";
+
+// Tabs written as \t: a raw tab in a message looks like blanks, which is the
+// very confusion the message is about.
+std::string TabsShown(const std::string& text)
+{
+    std::string shown;
+    for (const char c : text) {
+        shown += c == '\t' ? std::string("\\t") : std::string(1, c);
+    }
+    return shown;
 }
 
 std::string BytesToText(const std::vector<std::byte>& bytes)
@@ -85,7 +99,7 @@ void TScriptReader::ReadScript(const std::string& fileName)
 
 void TScriptReader::ExecuteScriptText(const std::string& text)
 {
-    const std::vector<std::string> lines = SplitLines(text);
+    const std::vector<std::string> lines = SplitLines(std::string(WithoutByteOrderMark(text)));
     for (size_t i = 0; i < lines.size(); ++i) {
         currentLine_ = static_cast<int>(i + 1);
         try {
@@ -176,6 +190,7 @@ void TScriptReader::ExecuteLine(const TSDemoCommand& tokens)
     const std::string& keyword = parser_.Token(0);
     for (const TCommand& command : CommandTable()) {
         if (keyword == command.word.keyword) {
+            WarnTabInName(command.word.arguments);
             (this->*command.handler)();
             return;
         }
@@ -205,13 +220,57 @@ void TScriptReader::WarnUnknownKeyword(const std::string& keyword)
     // A line of garbage can be megabytes long: quote its start only.
     constexpr size_t QuotedBytes = 40;
     const std::string quoted = keyword.size() > QuotedBytes ? keyword.substr(0, QuotedBytes) + "..." : keyword;
-    std::string message = "unknown keyword " + quoted + ", the line is ignored";
-    if (std::find(keywords.begin(), keywords.end(), upper) != keywords.end()) {
+    std::string message = "unknown keyword " + TabsShown(quoted) + ", the line is ignored";
+    if (keyword.find('\t') != std::string::npos) {
+        message += std::string("; ") + TabNote;
+        NoteMisreadLoad();
+    } else if (std::find(keywords.begin(), keywords.end(), upper) != keywords.end()) {
         message += " (keywords are upper case: " + upper + ")";
     } else if (const std::string nearest = NearestWord(upper, keywords); !nearest.empty()) {
         message += "; did you mean " + nearest + "?";
     }
     Warn(currentLine_, message);
+}
+
+void TScriptReader::WarnTabInName(TScriptArguments arguments)
+{
+    const bool effect = arguments == TScriptArguments::Effect;
+    if (!effect && arguments != TScriptArguments::Name) {
+        return;
+    }
+    const std::string name = effect ? parser_.Token(1) : parser_.RestOfLine(1);
+    if (name.find('\t') != std::string::npos) {
+        Warn(currentLine_, std::string(effect ? "the effect name \"" : "the name \"") + TabsShown(name) +
+                               "\" holds a tab; " + TabNote);
+    }
+}
+
+// A LOAD whose words are parted by tabs is one unknown word: remember which
+// effect it meant, so that the entries left without it can say why.
+void TScriptReader::NoteMisreadLoad()
+{
+    std::string line = parser_.RestOfLine(0);
+    std::replace(line.begin(), line.end(), '\t', ' ');
+    TParser meant;
+    meant.ParseLine(line);
+    if (meant.Token(0) != "LOAD") {
+        return;
+    }
+    try {
+        misreadLoads_.emplace(meant.IntToken(2), TMisreadLoad{currentLine_, parser_.RestOfLine(0)});
+    } catch (const EConvertError&) {
+        // No effect number: no entry can be missing it.
+    }
+}
+
+std::string TScriptReader::WhyNotLoaded(int32_t effect) const
+{
+    const auto misread = misreadLoads_.find(effect);
+    if (misread == misreadLoads_.end() || script_.EffectAt(effect)) {
+        return "";
+    }
+    return " (line " + std::to_string(misread->second.line) + " reads " + TabsShown(misread->second.text) +
+           ", which is no command: " + TabNote + ")";
 }
 
 void TScriptReader::WarnUnreadParameter(const std::string& keyword)
@@ -232,8 +291,9 @@ void TScriptReader::WarnTimelineGaps()
         const TScriptBar& bar = script_.Bars[i];
         const TBarLines& lines = barLines_[i];
         if (!script_.EffectAt(bar.effect)) {
-            Warn(lines.effect ? lines.effect : lines.bar,
-                 "BAR " + bar.name + " runs effect " + std::to_string(bar.effect) + ", which is never loaded");
+            Warn(lines.effect ? lines.effect : lines.bar, "BAR " + bar.name + " runs effect " +
+                                                              std::to_string(bar.effect) + ", which is never loaded" +
+                                                              WhyNotLoaded(bar.effect));
         }
     }
     std::stable_sort(warnings_.begin(), warnings_.end(),

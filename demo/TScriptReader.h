@@ -12,6 +12,7 @@
 #include "demo/TParser.h"
 
 #include <array>
+#include <map>
 #include <span>
 #include <string>
 #include <vector>
@@ -50,6 +51,9 @@ public:
     [[nodiscard]] int CurrentLine() const { return currentLine_; }
     // The LOAD line of the effect with this number, 0 when unknown.
     [[nodiscard]] int LoadLine(size_t effect) const;
+    // Why no effect has this number, when a line that meant to LOAD it was
+    // not understood (" (line 4 reads ...)"); empty otherwise.
+    [[nodiscard]] std::string WhyNotLoaded(int32_t effect) const;
     // The warnings so far, in line order.
     [[nodiscard]] const std::vector<TScriptWarning>& Warnings() const { return warnings_; }
     // Whether warnings also go to standard error.
@@ -74,6 +78,8 @@ private:
     void Warn(int line, std::string message);
     void WarnUnknownKeyword(const std::string& keyword);
     void WarnUnreadParameter(const std::string& keyword);
+    void WarnTabInName(TScriptArguments arguments);
+    void NoteMisreadLoad();
     void WarnTimelineGaps();
 
     // Commands.
@@ -119,6 +125,12 @@ private:
     int currentLine_ = 0;
     std::string scriptName_ = "script";  // as the user named it, for messages
     std::vector<TScriptWarning> warnings_;
+    // LOAD lines not understood, by the effect number they meant.
+    struct TMisreadLoad {
+        int line = 0;
+        std::string text;
+    };
+    std::map<int32_t, TMisreadLoad> misreadLoads_;
     std::vector<int> effectLines_;  // the LOAD line of each effect number, 0 when empty
     // Script lines of each timeline entry, parallel to the bars.
     struct TBarLines {

@@ -3,6 +3,7 @@
 #include "core/Errors.h"
 #include "core/FileBytes.h"
 #include "core/MessageBox.h"
+#include "demo/ScriptError.h"
 #include "demo/SharedValues.h"
 #include "demo/TSDemo.h"
 #include "edit/TransportKeys.h"
@@ -42,6 +43,7 @@ TEditSession::~TEditSession()
 {
     SetFileReadObserver({});
     SetMessageSink({});
+    SetScriptErrorPlaysOn(false);
 }
 
 void TEditSession::Interrupt(int signal)
@@ -52,6 +54,7 @@ void TEditSession::Interrupt(int signal)
 void TEditSession::Start()
 {
     SetMessageSink([this](const std::string& caption, const std::string& text) { ShowError(caption, text); });
+    SetScriptErrorPlaysOn(true);
     Rebuild(false);
     if (!host_.Initialised()) {
         // The script failed before its INIT: a plain window shows why.
@@ -294,11 +297,19 @@ void TEditSession::ReloadTextures(const std::set<std::string>& paths)
 bool TEditSession::ReloadDemotrack()
 {
     auto tracker = std::make_unique<TDemoTracker>();
+    const auto line = files_.find(demo_->TrackerFile);
+    const int trackerLine = line != files_.end() ? line->second : 0;
     try {
         tracker->LoadDemotrack(demo_->TrackerFile);
     } catch (const EQuorvaneError& error) {
-        const auto line = files_.find(demo_->TrackerFile);
-        Report(Located(line != files_.end() ? line->second : 0, error.what()));
+        Report(Located(trackerLine, error.what()));
+        return false;
+    }
+    // The script's TRACKER refuses a demotrack without rows; so does a save.
+    if (tracker->TrackCount() == 0 || tracker->RowCount(0) == 0) {
+        Report(Located(trackerLine, demo_->TrackerFile + ": the demotrack has " +
+                                        std::to_string(tracker->TrackCount()) + " tracks of " +
+                                        std::to_string(tracker->RowCount(0)) + " rows; it needs rows to play"));
         return false;
     }
     tracker->bpm = demo_->Tracker->bpm;

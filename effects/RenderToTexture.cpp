@@ -180,9 +180,9 @@ namespace {
 std::unique_ptr<TSEffect> MakePixelize(const TEffectContext& context)
 {
     if (context.tokens.size() < 4) {
-        ShowFinalMessageBox("Quorvane",
-                            "quorvane::pixelize needs a source effect to recieve input image from "
-                            "(ie. quorvane:rtt). Demo will now crash");
+        ShowFinalMessageBox("Quorvane", std::string("quorvane::pixelize needs a source effect to recieve input image "
+                                                    "from (ie. quorvane:rtt)") +
+                                            ScriptErrorEnding());
         throw EDemoAbort("quorvane::pixelize without a source effect");
     }
     const int32_t source = StrToInt(context.tokens[3]);

@@ -49,7 +49,7 @@ bool UploadDecoded(const TDecodeResult& result, int32_t& textureId)
 // The reason every format gives for a file it could not read.
 std::string CannotOpen(const std::string& fileName)
 {
-    return "the file cannot be opened (" + UnreadableReason(fileName) + ")";
+    return CannotReadReason(fileName);
 }
 
 // Reading, decoding and uploading one picture. The decoders refuse pictures
@@ -129,6 +129,10 @@ void LoadTextureFile(const std::string& fileName, int32_t& textureId)
         (void)LoadTGATexture(fileName, textureId);
     } else if (extension == ".PNG") {
         (void)LoadPNGTexture(fileName, textureId);
+    } else if (!fileName.empty() && !FileExists(fileName)) {
+        // Most often a blank after the name ("A x.jpg // note"): the name
+        // looked for is the news, not its extension.
+        (void)Report({kTextureCaption, "Couldn't load picture: " + CannotOpen(fileName)});
     } else if (!fileName.empty()) {
         // An empty name is a picture the script did not ask for (no
         // LOADINGSCREEN); anything else was meant to show something.
@@ -154,7 +158,7 @@ bool LoadBMPTexture(const std::string& fileName, int32_t& textureId)
     return WithinMemory(BMPDataFailure(fileName, kOutOfMemory), [&] {
         const auto bytes = ReadFileBytes(fileName);
         if (!bytes) {
-            return Report({kBMPCaption, "Error opening " + fileName + " (" + UnreadableReason(fileName) + ")"});
+            return Report({kBMPCaption, "Error opening " + fileName + ": " + CannotOpen(fileName)});
         }
         return UploadDecoded(DecodeBMP(*bytes, fileName), textureId);
     });
@@ -191,7 +195,7 @@ bool LoadJPGAlphaTexture(const std::string& colourFileName, const std::string& a
 bool LoadTGATexture(const std::string& fileName, int32_t& textureId)
 {
     if (!FileExists(fileName)) {
-        return Report({kTGANotFoundCaption, "File not found  - " + fileName});
+        return Report({kTGANotFoundCaption, "File not found  - " + fileName + ": " + CannotOpen(fileName)});
     }
     return WithinMemory(TGAReadFailure(fileName, kOutOfMemory), [&] {
         const auto bytes = ReadFileBytes(fileName);

@@ -59,29 +59,30 @@ TEST_P(HeadlessFailure, ShowsTheMessageAndExitsNonZero)
 
 INSTANTIATE_TEST_SUITE_P(
     Scripts, HeadlessFailure,
-    testing::Values(
-        FailureCase{"MissingScript", nullptr, "Error: Cannot open file velmorak.qvn\n"},
-        FailureCase{"MissingDemotrack", "INIT\nTRACKER gone.trk\n",
-                    "Error: Cannot open file gone.trk\nvelmorak.qvn:2: Cannot open file gone.trk\n"},
-        FailureCase{"BadInteger", "RESOLUTIONX 800px\n",
-                    "Error: '800px' is not a valid integer value\n"
-                    "velmorak.qvn:1: '800px' is not a valid integer value\n"},
-        FailureCase{"BadFloat", "INIT\nTRACKER demo.trk\nBPM fast\n",
-                    "Error: 'fast' is not a valid floating point value\n"
-                    "velmorak.qvn:3: 'fast' is not a valid floating point value\n"},
-        FailureCase{"UnknownEffect", "INIT\nTRACKER demo.trk\nLOAD sparkle 0\n",
-                    "Quorvane: Quorvane Revidivodo\nError in demoscript. Demo will now crash\n"
-                    "Description: No such effect in demo: sparkle\nvelmorak.qvn:3: the demo ends here\n"},
-        FailureCase{"PixelizeWithoutSource", "INIT\nTRACKER demo.trk\nLOAD quorvane::pixelize 1\n",
-                    "Quorvane: quorvane::pixelize needs a source effect to recieve input image from "
-                    "(ie. quorvane:rtt). Demo will now crash\nvelmorak.qvn:3: the demo ends here\n"},
-        // The demo carries on past a picture that does not load; the box
-        // keeps its text, and the script line that asked for it follows.
-        FailureCase{"MissingTexture", "INIT\nTRACKER demo.trk\nBPM 120\nENDTIME 1\nLOAD plaintexture 0\nA gone.tga\n",
-                    "TGA Texture: File not found  - gone.tga\nvelmorak.qvn:5: File not found  - gone.tga\n"},
-        FailureCase{"NoTracker", "INIT\nENDTIME 100\n",
-                    "Quorvane: Quorvane Revidivodo\nError in demoscript. Demo will now crash\n"
-                    "Description: The demo has no demotrack: the script needs a TRACKER line\n"}),
+    testing::Values(FailureCase{"MissingScript", nullptr, "Error: Cannot open file velmorak.qvn\n"},
+                    FailureCase{"MissingDemotrack", "INIT\nTRACKER gone.trk\n",
+                                "Error: Cannot open file gone.trk\nvelmorak.qvn:2: Cannot open file gone.trk\n"},
+                    FailureCase{"BadInteger", "RESOLUTIONX 800px\n",
+                                "Error: '800px' is not a valid integer value\n"
+                                "velmorak.qvn:1: '800px' is not a valid integer value\n"},
+                    FailureCase{"BadFloat", "INIT\nTRACKER demo.trk\nBPM fast\n",
+                                "Error: 'fast' is not a valid floating point value\n"
+                                "velmorak.qvn:3: 'fast' is not a valid floating point value\n"},
+                    FailureCase{"UnknownEffect", "INIT\nTRACKER demo.trk\nLOAD sparkle 0\n",
+                                "Quorvane: Quorvane Revidivodo\nError in demoscript. Demo will now crash\n"
+                                "Description: No such effect in demo: sparkle\nvelmorak.qvn:3: the demo ends here\n"},
+                    FailureCase{"PixelizeWithoutSource", "INIT\nTRACKER demo.trk\nLOAD quorvane::pixelize 1\n",
+                                "Quorvane: quorvane::pixelize needs a source effect to recieve input image from "
+                                "(ie. quorvane:rtt). Demo will now crash\nvelmorak.qvn:3: the demo ends here\n"},
+                    // The demo carries on past a picture that does not load; the box
+                    // keeps its text, and the script line that asked for it follows.
+                    FailureCase{"MissingTexture",
+                                "INIT\nTRACKER demo.trk\nBPM 120\nENDTIME 1\nLOAD plaintexture 0\nA gone.tga\n",
+                                "TGA Texture: File not found  - gone.tga: \"gone.tga\" does not exist\n"
+                                "velmorak.qvn:5: File not found  - gone.tga: \"gone.tga\" does not exist\n"},
+                    FailureCase{"NoTracker", "INIT\nENDTIME 100\n",
+                                "Quorvane: Quorvane Revidivodo\nError in demoscript. Demo will now crash\n"
+                                "Description: The demo has no demotrack: the script needs a TRACKER line\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HeadlessRun, MisuseShowsBannerNamingTheCommand)

@@ -238,3 +238,38 @@ TEST(ScriptKeywords, NameEveryCommandOnceAndWhichTakeNames)
     EXPECT_EQ(effects, std::set<std::string>{"LOAD"});
 }
 }  // namespace
+
+namespace {
+struct TBannerCase {
+    const char* name;
+    bool playsOn;
+    const char* banner;
+};
+
+void PrintTo(const TBannerCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ScriptErrorBanners : public testing::TestWithParam<TBannerCase> {};
+
+// Edit mode plays on with the last good build: its box must not say the demo crashes.
+TEST_P(ScriptErrorBanners, SayWhatHappensToTheDemo)
+{
+    TMessageCapture boxes;
+    SetScriptErrorPlaysOn(GetParam().playsOn);
+    ScriptError("No such effect in demo: sparkle");
+    SetScriptErrorPlaysOn(false);
+    ASSERT_EQ(boxes.messages.size(), 1u);
+    EXPECT_EQ(boxes.messages[0].text, std::string(GetParam().banner) + "No such effect in demo: sparkle");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, ScriptErrorBanners,
+    testing::Values(TBannerCase{"PlainRun", false,
+                                "Quorvane Revidivodo\nError in demoscript. Demo will now crash\nDescription: "},
+                    TBannerCase{"EditMode", true,
+                                "Quorvane Revidivodo\nError in demoscript: the demo plays on with the last good "
+                                "script\nDescription: "}),
+    [](const auto& info) { return std::string(info.param.name); });
+}  // namespace

@@ -175,7 +175,7 @@ TEST(TrackerEnvelopeErrors, MissingTrackReportsOnceAndGivesZero)
     tracker.reportError = [&](const std::string& text) { reports.push_back(text); };
     EXPECT_FLOAT_EQ(tracker.Envelope(9, 3, 1.0f, 0.0f, 0.5f), 0.0f);
     EXPECT_FLOAT_EQ(tracker.Envelope(9, 3, 1.0f, 0.0f, 0.5f), 0.0f);
-    EXPECT_EQ(reports, std::vector<std::string>{"Error reading demotrack 9"});
+    EXPECT_EQ(reports, std::vector<std::string>{"Error reading demotrack 9: t has 3 tracks"});
 }
 
 TEST(DemotrackFile, ShortDataReadsAsZeros)
@@ -226,6 +226,44 @@ TEST(DemotrackFile, AbsurdHeadersAreErrorsNotAllocations)
     // And no tracks of 1.6 billion rows each.
     EXPECT_THROW(tracker.LoadDemotrackBytes(DemotrackFileBytes(0, 0x64000000, {}), "t"), EQuorvaneError);
 }
+
+// Bytes other programs wrote: the message names the file and says what is wrong.
+struct TDemotrackFaultCase {
+    const char* name;
+    std::vector<std::byte> bytes;
+    std::string message;
+};
+
+void PrintTo(const TDemotrackFaultCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DemotrackFaults : public testing::TestWithParam<TDemotrackFaultCase> {};
+
+TEST_P(DemotrackFaults, NameTheFileAndTheReason)
+{
+    TDemoTracker tracker;
+    try {
+        tracker.LoadDemotrackBytes(GetParam().bytes, "beat.trk");
+        FAIL() << "the bytes were taken";
+    } catch (const EQuorvaneError& e) {
+        EXPECT_EQ(std::string(e.what()), GetParam().message);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, DemotrackFaults,
+    testing::Values(TDemotrackFaultCase{"Empty", {}, "beat.trk: the file is 0 bytes, shorter than its 8-byte header"},
+                    TDemotrackFaultCase{"ThreeBytes",
+                                        {std::byte{1}, std::byte{0}, std::byte{0}},
+                                        "beat.trk: the file is 3 bytes, shorter than its 8-byte header"},
+                    TDemotrackFaultCase{"TrackCountOnly",
+                                        {std::byte{1}, std::byte{0}, std::byte{0}, std::byte{0}},
+                                        "beat.trk: the file is 4 bytes, shorter than its 8-byte header"},
+                    TDemotrackFaultCase{"NegativeTracks", DemotrackFileBytes(-1, 10, {}),
+                                        "Error reading demotrack beat.trk: the header promises -1 tracks of 10 rows"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DemotrackFile, MissingFileCannotBeOpened)
 {

@@ -420,6 +420,19 @@ TEST_P(EditReload, DemotrackTakesEffectAtOnce)
     EXPECT_EQ(session.Demo()->Tracker.get(), live) << "editors hold the live tracker";
 }
 
+TEST_P(EditReload, DemotrackCutShortIsNamedAndTheLastOnePlaysOn)
+{
+    WriteTextFile(dir_ + "/velmorak.qvn", Script("LOAD lines 0\nBAR all\nLENGTH 30\nEFFECT 0\n"));
+    TEditSession session("velmorak.qvn");
+    session.Start();
+    SaveFile(dir_ + "/demo.trk", [](const std::string& path) { WriteTextFile(path, "abc"); });
+    ASSERT_TRUE(FramesUntil(session, [&] { return !session.Error().empty(); }));
+    EXPECT_NE(session.Error().find("velmorak.qvn:5: "), std::string::npos) << session.Error();
+    EXPECT_NE(session.Error().find("demo.trk: the file is 3 bytes, shorter than its 8-byte header"), std::string::npos)
+        << session.Error();
+    EXPECT_EQ(session.Demo()->Tracker->ByteAt(0, 4), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Saves, EditReload, testing::Values(SaveWay{"ByRename", true}, SaveWay{"InPlace", false}),
                          [](const testing::TestParamInfo<SaveWay>& info) { return info.param.name; });
 
@@ -464,7 +477,9 @@ TEST_P(EditBrokenSave, KeepsTheLastGoodDemoShowsFileAndLineThenRecovers)
 INSTANTIATE_TEST_SUITE_P(
     Errors, EditBrokenSave,
     testing::Values(BrokenCase{"BadNumber", "BPM fast\n", "velmorak.qvn:7: 'fast' is not a valid floating point value"},
-                    BrokenCase{"UnknownEffect", "LOAD sparkle 0\n", "velmorak.qvn:7: Quorvane Revidivodo"},
+                    BrokenCase{"UnknownEffect", "LOAD sparkle 0\n",
+                               "velmorak.qvn:7: Quorvane Revidivodo Error in demoscript: the demo plays on with the "
+                               "last good script Description: No such effect in demo: sparkle"},
                     BrokenCase{"MissingModel", "LOAD object 0\nA gone.3ds\n", "velmorak.qvn:7: "},
                     BrokenCase{"MissingTexture", "LOAD plaintexture 0\nA gone.tga\n", "velmorak.qvn:7: "}),
     [](const testing::TestParamInfo<BrokenCase>& info) { return info.param.name; });

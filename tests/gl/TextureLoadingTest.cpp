@@ -75,6 +75,42 @@ INSTANTIATE_TEST_SUITE_P(Names, TextureDispatch,
                                          TDispatchCase{"BmpTgaIsTGA", "a.bmp.tga", false, true}),
                          [](const auto& info) { return std::string(info.param.label); });
 
+// A name from a script line may keep a blank the author cannot see: the box
+// quotes the name that was looked for, and says where the blank is.
+struct TLookedForCase {
+    const char* label;
+    const char* written;  // the picture on disk
+    const char* asked;    // the name the script gave
+    const char* caption;
+    const char* text;  // {} stands for the name asked for, as a path
+};
+
+class TextureNameLookedFor : public TextureGLTest, public testing::WithParamInterface<TLookedForCase> {};
+
+TEST_P(TextureNameLookedFor, IsQuotedWithItsBlanks)
+{
+    const TLookedForCase& c = GetParam();
+    (void)WriteJPG(c.written);
+    const std::string asked = dir.File(c.asked);
+    int32_t id = kUntouched;
+    LoadTextureFile(asked, id);
+    EXPECT_EQ(id, kUntouched);
+    std::string expected = c.text;
+    for (size_t at = expected.find("{}"); at != std::string::npos; at = expected.find("{}", at + asked.size())) {
+        expected.replace(at, 2, asked);
+    }
+    using TMessage = std::pair<std::string, std::string>;
+    EXPECT_EQ(messages, (std::vector<TMessage>{{c.caption, expected}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, TextureNameLookedFor,
+    testing::Values(TLookedForCase{"TrailingBlank", "x.jpg", "x.jpg ", "Texture",
+                                   "Couldn't load picture: \"{}\" (the name ends in a blank) does not exist"},
+                    TLookedForCase{"TwoBlanksMadeOne", "my  file.jpg", "my file.jpg", "BMP Unit",
+                                   "Couldn't load JPG - \"{}\": \"{}\" does not exist"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
 // ---------------------------------------------------------------- loaders
 
 using TextureLoaders = TextureGLTest;
@@ -91,11 +127,11 @@ TEST_F(TextureLoaders, MissingFilesShowEachLoadersMessageAndLeaveTheIdAlone)
     EXPECT_FALSE(LoadTGATexture(tga, id));
     EXPECT_EQ(id, kUntouched);
     using TMessage = std::pair<std::string, std::string>;
-    const std::string missing = "the file cannot be opened (No such file or directory)";
-    EXPECT_EQ(messages, (std::vector<TMessage>{{"BMP Unit", "Error opening " + bmp + " (No such file or directory)"},
-                                               {"BMP Unit", "Couldn't load JPG - \"" + jpg + "\": " + missing},
-                                               {"BMP Unit", "Couldn't load JPG - \"" + jpg + "\": " + missing},
-                                               {"TGA Texture", "File not found  - " + tga}}));
+    const auto missing = [](const std::string& name) { return "\"" + name + "\" does not exist"; };
+    EXPECT_EQ(messages, (std::vector<TMessage>{{"BMP Unit", "Error opening " + bmp + ": " + missing(bmp)},
+                                               {"BMP Unit", "Couldn't load JPG - \"" + jpg + "\": " + missing(jpg)},
+                                               {"BMP Unit", "Couldn't load JPG - \"" + jpg + "\": " + missing(jpg)},
+                                               {"TGA Texture", "File not found  - " + tga + ": " + missing(tga)}}));
 }
 
 // A file that cannot be shown, whatever its format and whatever is wrong
@@ -127,7 +163,11 @@ TEST_P(TextureFileFaults, AreShownNamingTheFileAndTheDemoGoesOn)
     EXPECT_NO_THROW(LoadTextureFile(path, id));
     EXPECT_EQ(id, kUntouched);
     using TMessage = std::pair<std::string, std::string>;
-    EXPECT_EQ(messages, (std::vector<TMessage>{{c.caption, c.textBeforeName + path + c.textAfterName}}));
+    std::string expected = c.textBeforeName + path + c.textAfterName;
+    if (!c.bytes) {
+        expected += path + "\" does not exist";  // the name looked for, quoted
+    }
+    EXPECT_EQ(messages, (std::vector<TMessage>{{c.caption, expected}}));
 }
 
 TBytes Extended(TBytes file, size_t count)
@@ -154,16 +194,15 @@ constexpr const char* kJPGStart = "Couldn't load JPG - \"";
 constexpr const char* kPNGStart = "Couldn't load PNG - \"";
 constexpr const char* kBMPDataStart = "Error reading bitmap data - \"";
 constexpr const char* kTGAReadStart = "Couldn't read file \"";
-constexpr const char* kCannotOpen = "\": the file cannot be opened (No such file or directory)";
+constexpr const char* kCannotOpen = "\": \"";
 constexpr const char* kEmpty = "\": the file is empty";
 
 INSTANTIATE_TEST_SUITE_P(
     Files, TextureFileFaults,
-    testing::Values(TFileFaultCase{"MissingBmp", "none.bmp", std::nullopt, "BMP Unit", "Error opening ",
-                                   " (No such file or directory)"},
+    testing::Values(TFileFaultCase{"MissingBmp", "none.bmp", std::nullopt, "BMP Unit", "Error opening ", ": \""},
                     TFileFaultCase{"MissingJpg", "none.jpg", std::nullopt, "BMP Unit", kJPGStart, kCannotOpen},
                     TFileFaultCase{"MissingPng", "none.png", std::nullopt, "PNG File Error", kPNGStart, kCannotOpen},
-                    TFileFaultCase{"MissingTga", "none.tga", std::nullopt, "TGA Texture", "File not found  - ", ""},
+                    TFileFaultCase{"MissingTga", "none.tga", std::nullopt, "TGA Texture", "File not found  - ", ": \""},
                     TFileFaultCase{"EmptyBmp", "empty.bmp", TBytes{}, "BMP Unit", kBMPDataStart, kEmpty},
                     TFileFaultCase{"EmptyJpg", "empty.jpg", TBytes{}, "BMP Unit", kJPGStart, kEmpty},
                     TFileFaultCase{"EmptyPng", "empty.png", TBytes{}, "PNG File Error", kPNGStart, kEmpty},

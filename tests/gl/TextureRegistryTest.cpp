@@ -106,6 +106,6 @@ TEST_F(AlphaTexture, EitherFileFailingGivesNoTexture)
     const std::string colour = WriteJPG("ring-c.jpg");
     EXPECT_EQ(LoadAlphaTexture(colour, dir.File("gone.jpg")), NoTexture);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].second, "Couldn't load JPG - \"" + dir.File("gone.jpg") +
-                                      "\": the file cannot be opened (No such file or directory)");
+    EXPECT_EQ(messages[0].second,
+              "Couldn't load JPG - \"" + dir.File("gone.jpg") + "\": \"" + dir.File("gone.jpg") + "\" does not exist");
 }
