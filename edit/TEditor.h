@@ -48,12 +48,15 @@ public:
     void Update(const TPlayState& play);
 
     // Writes the demotrack back (atomically, keeping NAME.bak); false with a
-    // message in StatusLine() when it fails.
+    // message in StatusLine() when it fails. A file another program changed
+    // since the editor read or wrote it is not lost: its version is kept as
+    // NAME.bak1, NAME.bak2, ..., and StatusLine() and standard error say so.
     bool Save();
 
     [[nodiscard]] bool Visible() const { return visible_; }
     void SetVisible(bool visible) { visible_ = visible; }
-    [[nodiscard]] bool Modified() const { return doc_.Modified(); }
+    // Unsaved: the grid is not what the file holds.
+    [[nodiscard]] bool Modified() const;
     // The window title with the unsaved-changes mark.
     [[nodiscard]] std::string Title(const std::string& base) const;
     // A seek the timeline asked for (seconds), once.
@@ -80,11 +83,18 @@ public:
     float LoopEnd = -1.0f;
 
 private:
+    // Into the panel's message and onto standard error.
+    void Tell(const std::string& message);
+    // The backup's name as the panel shows it: short beside the file.
+    [[nodiscard]] std::string ShownBackup(const std::string& backup) const;
+
     TDemotrackDoc doc_;
     TTrackerEditor editor_{doc_};
     TDemoTracker* live_ = nullptr;
     std::string path_;
-    std::vector<std::byte> onDisk_;  // the file as last read or written
+    std::optional<std::vector<std::byte>> onDisk_;   // the file as last read or written; none when not read
+    std::optional<std::vector<std::byte>> outside_;  // what another program left there since, while edits were unsaved
+    bool savedOnce_ = false;
     TTimelineModel timeline_;
     TTimelineView view_;
     TEntryTiming timing_;

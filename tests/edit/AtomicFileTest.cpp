@@ -92,3 +92,19 @@ TEST(AtomicSave, AWriteThatFailsHalfWayLeavesTheOldFileIntact)
     EXPECT_EQ(ReadFileBytes(BackupPathOf(path)), Bytes(50, 9));
     EXPECT_EQ(FileNames(dir), (std::vector<std::string>{"demo.dtk", "demo.dtk.bak"}));
 }
+
+// A version that came from elsewhere gets a name of its own: no later save,
+// of either kind, writes over it.
+TEST(AtomicSave, NumberedBackupsNeverReplaceAnEarlierOne)
+{
+    const TTempDir dir;
+    const std::string path = dir.Write("demo.dtk", Bytes(10, 1));
+    EXPECT_EQ(WriteFileAtomically(path, Bytes(20, 2), TBackupKind::Numbered), path + ".bak1");
+    EXPECT_EQ(WriteFileAtomically(path, Bytes(30, 3), TBackupKind::Numbered), path + ".bak2");
+    EXPECT_EQ(WriteFileAtomically(path, Bytes(40, 4)), BackupPathOf(path));
+    EXPECT_EQ(ReadFileBytes(path), Bytes(40, 4));
+    EXPECT_EQ(ReadFileBytes(path + ".bak1"), Bytes(10, 1));
+    EXPECT_EQ(ReadFileBytes(path + ".bak2"), Bytes(20, 2));
+    EXPECT_EQ(ReadFileBytes(BackupPathOf(path)), Bytes(30, 3));
+    EXPECT_EQ(FileNames(dir), (std::vector<std::string>{"demo.dtk", "demo.dtk.bak", "demo.dtk.bak1", "demo.dtk.bak2"}));
+}
