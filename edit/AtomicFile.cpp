@@ -13,6 +13,7 @@
 
 namespace {
 constexpr int MaxNumberedBackups = 9999;
+constexpr int MaxLinkHops = 40;  // as the kernel allows
 
 // Owns a temporary file until it is renamed into place.
 class TTempFile {
@@ -120,12 +121,39 @@ std::string KeepNumberedBackup(const std::string& path)
                    " is taken");
 }
 
+// The file a save replaces: the end of a chain of symbolic links, so the
+// links stay links and the backups are copies of the content, not of a link.
+std::string Resolved(const std::string& path)
+{
+    std::filesystem::path file(path);
+    bool followed = false;
+    for (int hop = 0; hop < MaxLinkHops; ++hop) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(file, error)) {
+            break;
+        }
+        const std::filesystem::path target = std::filesystem::read_symlink(file, error);
+        if (error) {
+            break;
+        }
+        file = target.is_absolute() ? target : file.parent_path() / target;
+        followed = true;
+    }
+    if (!followed) {
+        return path;
+    }
+    // ".." in a link's target is taken from the real folder, as the kernel takes it.
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::canonical(file.parent_path(), error);
+    return error ? file.string() : (folder / file.filename()).string();
+}
 }  // namespace
 
 std::string BackupPathOf(const std::string& path) { return path + ".bak"; }
 
-std::string WriteFileAtomically(const std::string& path, std::span<const std::byte> bytes, TBackupKind backup)
+std::string WriteFileAtomically(const std::string& named, std::span<const std::byte> bytes, TBackupKind backup)
 {
+    const std::string path = Resolved(named);
     TTempFile temp(path);
     if (temp.Fd() < 0) {
         Fail(path, Reason());

@@ -2,7 +2,9 @@
 // Writing a file so that a reader only ever sees the old bytes or the new
 // ones: the new bytes go to a temporary file in the same folder, which is
 // flushed and then renamed over the old one. The previous version is kept
-// as a backup beside it. No GL.
+// as a backup beside it. A symbolic link is written through: its target gets
+// the new bytes, the link stays a link, and the backups, beside the target,
+// are plain files of the target's old content. No GL.
 #include <cstddef>
 #include <span>
 #include <string>
