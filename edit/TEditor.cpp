@@ -124,7 +124,7 @@ void TEditor::Update(const TPlayState& play)
 bool TEditor::Save()
 {
     if (path_.empty()) {
-        status_ = "no demotrack file: edits cannot be saved";
+        SaveFailed("no demotrack file: edits cannot be saved");
         return false;
     }
     std::vector<std::byte> bytes = doc_.Bytes();
@@ -134,8 +134,12 @@ bool TEditor::Save()
     try {
         kept = WriteFileAtomically(path_, bytes, outside ? TBackupKind::Numbered : TBackupKind::Replace);
     } catch (const EQuorvaneError& error) {
-        status_ = error.what();
+        SaveFailed(error.what());
         return false;
+    }
+    if (saveFailure_) {
+        saveFailure_.reset();
+        ShowMessages();
     }
     doc_.MarkSaved();
     onDisk_ = std::move(bytes);
@@ -163,6 +167,27 @@ void TEditor::Tell(const std::string& message)
     status_ = message;
     std::fprintf(stderr, "%s\n", message.c_str());
     std::fflush(stderr);
+}
+
+void TEditor::SaveFailed(const std::string& reason)
+{
+    Tell(reason);
+    saveFailure_ = TScriptMessage{"", reason, false};
+    ShowMessages();
+}
+
+void TEditor::SetMessages(std::vector<TScriptMessage> messages)
+{
+    scriptMessages_ = std::move(messages);
+    ShowMessages();
+}
+
+void TEditor::ShowMessages()
+{
+    messages_ = scriptMessages_;
+    if (saveFailure_) {
+        messages_.push_back(*saveFailure_);
+    }
 }
 
 std::string TEditor::ShownBackup(const std::string& backup) const

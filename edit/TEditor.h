@@ -38,7 +38,8 @@ public:
     // number, and the effects themselves for their parameters.
     void SetScript(const std::vector<TScriptBar>& bars, const std::vector<std::string>& effectNames,
                    const TEffectTable* effects);
-    void SetMessages(std::vector<TScriptMessage> messages) { messages_ = std::move(messages); }
+    // A failed save's reason stays among them until a save succeeds.
+    void SetMessages(std::vector<TScriptMessage> messages);
 
     // Tab shows and hides the panels, Ctrl+S saves; while shown, the rest
     // goes to the tracker editor, and while stopped a move of the cursor's
@@ -47,8 +48,8 @@ public:
     // Once a frame, before drawing: follows the playhead, hands edits to the demo.
     void Update(const TPlayState& play);
 
-    // Writes the demotrack back (atomically, keeping NAME.bak); false with a
-    // message in StatusLine() when it fails. A file another program changed
+    // Writes the demotrack back (atomically, keeping NAME.bak); false when it
+    // fails, its reason whole in StatusLine(), Messages() and standard error. A file another program changed
     // since the editor read or wrote it is not lost: its version is kept as
     // NAME.bak1, NAME.bak2, ..., and StatusLine() and standard error say so.
     bool Save();
@@ -85,6 +86,8 @@ public:
 private:
     // Into the panel's message and onto standard error.
     void Tell(const std::string& message);
+    void SaveFailed(const std::string& reason);
+    void ShowMessages();
     // The backup's name as the panel shows it: short beside the file.
     [[nodiscard]] std::string ShownBackup(const std::string& backup) const;
 
@@ -100,7 +103,9 @@ private:
     TEntryTiming timing_;
     std::vector<TScriptBar> bars_;
     const TEffectTable* effects_ = nullptr;
-    std::vector<TScriptMessage> messages_;
+    std::vector<TScriptMessage> scriptMessages_;
+    std::optional<TScriptMessage> saveFailure_;
+    std::vector<TScriptMessage> messages_;  // the script's, then the failed save's
     std::string status_;
     std::optional<float> seek_;
     TPlayState play_;

@@ -135,3 +135,35 @@ TEST(EditorDemotrack, AfterAnOutsideChangeTheMarkComparesWithTheFile)
     editor.Doc().Set(0, 0, 7);
     EXPECT_FALSE(editor.Modified()) << "the grid is the file again";
 }
+
+// A failed save's reason is shown whole beside the script's messages and on
+// standard error, and goes once a save succeeds.
+TEST(EditorDemotrack, AFailedSaveIsReportedWhole)
+{
+    const TTempDir dir;
+    const std::string path = dir.Write("demo.trk", Grid(1));
+    TDemoTracker tracker = TrackerFrom(Grid(1));
+    TEditor editor;
+    editor.Open(path, tracker);
+    editor.SetMessages({{"demo.qvn:3", "unknown keyword", true}});
+    editor.Doc().Set(1, 3, 9);
+    std::filesystem::remove_all(dir.Path());
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(editor.Save());
+    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string reason = editor.StatusLine();
+    EXPECT_EQ(reason.rfind("Cannot save " + path + ": ", 0), 0u) << reason;
+    EXPECT_NE(said.find(reason), std::string::npos) << said;
+    ASSERT_EQ(editor.Messages().size(), 2u);
+    EXPECT_EQ(editor.Messages()[1].text, reason);
+    EXPECT_FALSE(editor.Messages()[1].warning);
+
+    editor.SetMessages({{"demo.qvn:4", "unknown keyword", true}});  // the script read again
+    ASSERT_EQ(editor.Messages().size(), 2u) << "a new read of the script dropped the failed save";
+    EXPECT_EQ(editor.Messages()[1].text, reason);
+
+    std::filesystem::create_directories(dir.Path());
+    EXPECT_TRUE(editor.Save());
+    ASSERT_EQ(editor.Messages().size(), 1u);
+    EXPECT_EQ(editor.Messages()[0].where, "demo.qvn:4");
+}
