@@ -49,9 +49,10 @@ public:
     void Update(const TPlayState& play);
 
     // Writes the demotrack back (atomically, keeping NAME.bak); false when it
-    // fails, its reason whole in StatusLine(), Messages() and standard error. A file another program changed
-    // since the editor read or wrote it is not lost: its version is kept as
-    // NAME.bak1, NAME.bak2, ..., and StatusLine() and standard error say so.
+    // fails, its reason whole in StatusLine(), Messages() and standard error.
+    // A file another program changed since the editor read or wrote it is not
+    // lost: its version is kept as NAME.bak1, NAME.bak2, ..., and StatusLine()
+    // and standard error say so.
     bool Save();
 
     [[nodiscard]] bool Visible() const { return visible_; }
