@@ -58,7 +58,10 @@ private:
     throw EQuorvaneError("Cannot save " + path + ": " + reason);
 }
 
-std::string Reason() { return std::strerror(errno); }
+std::string Reason()
+{
+    return std::strerror(errno);
+}
 
 void WriteAll(int fd, std::span<const std::byte> bytes, const std::string& path)
 {
@@ -149,7 +152,10 @@ std::string Resolved(const std::string& path)
 }
 }  // namespace
 
-std::string BackupPathOf(const std::string& path) { return path + ".bak"; }
+std::string BackupPathOf(const std::string& path)
+{
+    return path + ".bak";
+}
 
 std::string WriteFileAtomically(const std::string& named, std::span<const std::byte> bytes, TBackupKind backup)
 {

@@ -7,8 +7,8 @@
 #include <filesystem>
 
 namespace {
-constexpr uint32_t Events = IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_CREATE | IN_DELETE | IN_MODIFY |
-                            IN_ATTRIB | IN_MOVE_SELF;
+constexpr uint32_t Events =
+    IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_CREATE | IN_DELETE | IN_MODIFY | IN_ATTRIB | IN_MOVE_SELF;
 
 bool IsFolder(const std::string& path)
 {
@@ -29,9 +29,7 @@ std::string NearestFolder(std::filesystem::path folder)
 }
 }  // namespace
 
-TFileWatcher::TFileWatcher() : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
-{
-}
+TFileWatcher::TFileWatcher() : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
 
 TFileWatcher::~TFileWatcher()
 {

@@ -1,6 +1,6 @@
-#include "edit/TEditor.h"
 #include "core/FileBytes.h"
 #include "edit/AtomicFile.h"
+#include "edit/TEditor.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
