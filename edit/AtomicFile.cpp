@@ -12,6 +12,9 @@
 #include <vector>
 
 namespace {
+constexpr int MaxNumberedBackups = 9999;
+constexpr int MaxLinkHops = 40;  // as the kernel allows
+
 // Owns a temporary file until it is renamed into place.
 class TTempFile {
 public:
@@ -77,7 +80,7 @@ void WriteAll(int fd, std::span<const std::byte> bytes, const std::string& path)
 
 // The old file becomes PATH.bak by a second name for the same bytes, so the
 // backup costs no copy and exists before the new file replaces the old one.
-void KeepBackup(const std::string& path)
+std::string KeepBackup(const std::string& path)
 {
     const std::string backup = BackupPathOf(path);
     const std::string fresh = backup + ".new";
@@ -94,6 +97,58 @@ void KeepBackup(const std::string& path)
         unlink(fresh.c_str());
         Fail(path, "cannot keep a backup: " + reason);
     }
+    return backup;
+}
+
+// link() and a copy without overwrite both refuse a name that is taken, so
+// an earlier backup survives even one made meanwhile by another program.
+std::string KeepNumberedBackup(const std::string& path)
+{
+    for (int number = 1; number <= MaxNumberedBackups; ++number) {
+        const std::string backup = BackupPathOf(path) + std::to_string(number);
+        if (link(path.c_str(), backup.c_str()) == 0) {
+            return backup;
+        }
+        if (errno == EEXIST) {
+            continue;
+        }
+        std::error_code error;
+        if (std::filesystem::copy_file(path, backup, std::filesystem::copy_options::none, error)) {
+            return backup;
+        }
+        if (error != std::errc::file_exists) {
+            Fail(path, "cannot keep a backup: " + error.message());
+        }
+    }
+    Fail(path, "cannot keep a backup: every name up to " + BackupPathOf(path) + std::to_string(MaxNumberedBackups) +
+                   " is taken");
+}
+
+// The file a save replaces: the end of a chain of symbolic links, so the
+// links stay links and the backups are copies of the content, not of a link.
+std::string Resolved(const std::string& path)
+{
+    std::filesystem::path file(path);
+    bool followed = false;
+    for (int hop = 0; hop < MaxLinkHops; ++hop) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(file, error)) {
+            break;
+        }
+        const std::filesystem::path target = std::filesystem::read_symlink(file, error);
+        if (error) {
+            break;
+        }
+        file = target.is_absolute() ? target : file.parent_path() / target;
+        followed = true;
+    }
+    if (!followed) {
+        return path;
+    }
+    // ".." in a link's target is taken from the real folder, as the kernel takes it.
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::canonical(file.parent_path(), error);
+    return error ? file.string() : (folder / file.filename()).string();
 }
 }  // namespace
 
@@ -102,8 +157,9 @@ std::string BackupPathOf(const std::string& path)
     return path + ".bak";
 }
 
-void WriteFileAtomically(const std::string& path, std::span<const std::byte> bytes)
+std::string WriteFileAtomically(const std::string& named, std::span<const std::byte> bytes, TBackupKind backup)
 {
+    const std::string path = Resolved(named);
     TTempFile temp(path);
     if (temp.Fd() < 0) {
         Fail(path, Reason());
@@ -117,8 +173,9 @@ void WriteFileAtomically(const std::string& path, std::span<const std::byte> byt
     if (fsync(temp.Fd()) != 0 || !temp.Close()) {
         Fail(path, Reason());
     }
+    std::string kept;
     if (existed) {
-        KeepBackup(path);
+        kept = backup == TBackupKind::Numbered ? KeepNumberedBackup(path) : KeepBackup(path);
     }
     if (rename(temp.Name().c_str(), path.c_str()) != 0) {
         Fail(path, Reason());
@@ -131,4 +188,5 @@ void WriteFileAtomically(const std::string& path, std::span<const std::byte> byt
         fsync(dir);
         close(dir);
     }
+    return kept;
 }

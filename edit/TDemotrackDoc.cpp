@@ -40,6 +40,27 @@ std::vector<std::byte> TDemotrackDoc::Bytes() const
     return bytes;
 }
 
+bool TDemotrackDoc::Holds(std::span<const std::byte> bytes) const
+{
+    const size_t grid = static_cast<size_t>(Tracks()) * static_cast<size_t>(rows_);
+    if (bytes.size() != 8 + grid + tail_.size()) {
+        return false;
+    }
+    int32_t header[2] = {0, 0};
+    std::memcpy(header, bytes.data(), sizeof header);
+    if (header[0] != Tracks() || header[1] != rows_) {
+        return false;
+    }
+    auto at = bytes.begin() + 8;
+    for (const auto& track : tracks_) {
+        if (!std::equal(track.begin(), track.end(), at, [](uint8_t a, std::byte b) { return std::byte{a} == b; })) {
+            return false;
+        }
+        at += static_cast<std::ptrdiff_t>(track.size());
+    }
+    return std::equal(tail_.begin(), tail_.end(), at);
+}
+
 void TDemotrackDoc::ApplyTo(TDemoTracker& tracker) const
 {
     tracker.LoadDemotrackBytes(Bytes(), "(editor)");

@@ -38,6 +38,8 @@ public:
 
     // The file's bytes: header, the tracks one after another, kept tail.
     [[nodiscard]] std::vector<std::byte> Bytes() const;
+    // True when Bytes() would be these, found without making them.
+    [[nodiscard]] bool Holds(std::span<const std::byte> bytes) const;
     // Gives the running demo the edited bytes (its tempo stays).
     void ApplyTo(TDemoTracker& tracker) const;
 

@@ -4,6 +4,7 @@
 #include "core/FileBytes.h"
 #include "edit/AtomicFile.h"
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -21,7 +22,6 @@ void TEditor::Open(const std::string& path, TDemoTracker& live)
     if (bytes) {
         try {
             doc_ = TDemotrackDoc::FromBytes(*bytes, path);
-            onDisk_ = *bytes;
             read = true;
         } catch (const EQuorvaneError& error) {
             status_ = error.what();  // the demo kept its last good tracker: edit that
@@ -41,6 +41,10 @@ void TEditor::Open(const std::string& path, TDemoTracker& live)
         }
         doc_ = TDemotrackDoc::FromBytes(grid, path);
     }
+    // A file that could not be read is not the editor's: a save keeps it as a numbered backup.
+    onDisk_ = read ? bytes : std::nullopt;
+    outside_.reset();
+    savedOnce_ = false;
     editor_.MoveCursorTo(0, 0);
     if (path.empty()) {
         status_ = "no demotrack file: edits cannot be saved";
@@ -55,8 +59,10 @@ void TEditor::Attach(TDemoTracker& live)
     const auto bytes = path_.empty() ? std::nullopt : ReadFileBytes(path_);
     if (doc_.Modified()) {
         doc_.ApplyTo(live);
-        if (bytes && *bytes != onDisk_) {
-            status_ = "the demotrack file changed outside the editor; Ctrl+S writes over it";
+        outside_.reset();
+        if (bytes != onDisk_) {
+            outside_ = bytes.value_or(std::vector<std::byte>{});
+            status_ = "the demotrack file changed outside the editor; Ctrl+S keeps its version as a backup";
         }
         return;
     }
@@ -118,19 +124,76 @@ void TEditor::Update(const TPlayState& play)
 bool TEditor::Save()
 {
     if (path_.empty()) {
-        status_ = "no demotrack file: edits cannot be saved";
+        SaveFailed("no demotrack file: edits cannot be saved");
         return false;
     }
+    std::vector<std::byte> bytes = doc_.Bytes();
+    const auto current = ReadFileBytes(path_);
+    const bool outside = current && current != onDisk_;
+    std::string kept;
     try {
-        WriteFileAtomically(path_, doc_.Bytes());
+        kept = WriteFileAtomically(path_, bytes, outside ? TBackupKind::Numbered : TBackupKind::Replace);
     } catch (const EQuorvaneError& error) {
-        status_ = error.what();
+        SaveFailed(error.what());
         return false;
+    }
+    if (saveFailure_) {
+        saveFailure_.reset();
+        ShowMessages();
     }
     doc_.MarkSaved();
-    onDisk_ = doc_.Bytes();
-    status_ = "saved " + std::filesystem::path(path_).filename().string();
+    onDisk_ = std::move(bytes);
+    outside_.reset();
+    const std::string name = std::filesystem::path(path_).filename().string();
+    if (outside) {
+        Tell(name + " was changed by another program since it was " + (savedOnce_ ? "last saved" : "loaded") +
+             ": its version is kept as " + ShownBackup(kept));
+    } else {
+        status_ = "saved " + name;
+    }
+    savedOnce_ = true;
     return true;
+}
+
+bool TEditor::Modified() const
+{
+    // Once another program changed the file, the undo position no longer
+    // tells what the file holds: the bytes do.
+    return outside_ ? !doc_.Holds(*outside_) : doc_.Modified();
+}
+
+void TEditor::Tell(const std::string& message)
+{
+    status_ = message;
+    std::fprintf(stderr, "%s\n", message.c_str());
+    std::fflush(stderr);
+}
+
+void TEditor::SaveFailed(const std::string& reason)
+{
+    Tell(reason);
+    saveFailure_ = TScriptMessage{"", reason, false};
+    ShowMessages();
+}
+
+void TEditor::SetMessages(std::vector<TScriptMessage> messages)
+{
+    scriptMessages_ = std::move(messages);
+    ShowMessages();
+}
+
+void TEditor::ShowMessages()
+{
+    messages_ = scriptMessages_;
+    if (saveFailure_) {
+        messages_.push_back(*saveFailure_);
+    }
+}
+
+std::string TEditor::ShownBackup(const std::string& backup) const
+{
+    const std::filesystem::path kept(backup);
+    return kept.parent_path() == std::filesystem::path(path_).parent_path() ? kept.filename().string() : backup;
 }
 
 std::string TEditor::Title(const std::string& base) const

@@ -38,7 +38,8 @@ public:
     // number, and the effects themselves for their parameters.
     void SetScript(const std::vector<TScriptBar>& bars, const std::vector<std::string>& effectNames,
                    const TEffectTable* effects);
-    void SetMessages(std::vector<TScriptMessage> messages) { messages_ = std::move(messages); }
+    // A failed save's reason stays among them until a save succeeds.
+    void SetMessages(std::vector<TScriptMessage> messages);
 
     // Tab shows and hides the panels, Ctrl+S saves; while shown, the rest
     // goes to the tracker editor, and while stopped a move of the cursor's
@@ -47,13 +48,17 @@ public:
     // Once a frame, before drawing: follows the playhead, hands edits to the demo.
     void Update(const TPlayState& play);
 
-    // Writes the demotrack back (atomically, keeping NAME.bak); false with a
-    // message in StatusLine() when it fails.
+    // Writes the demotrack back (atomically, keeping NAME.bak); false when it
+    // fails, its reason whole in StatusLine(), Messages() and standard error.
+    // A file another program changed since the editor read or wrote it is not
+    // lost: its version is kept as NAME.bak1, NAME.bak2, ..., and StatusLine()
+    // and standard error say so.
     bool Save();
 
     [[nodiscard]] bool Visible() const { return visible_; }
     void SetVisible(bool visible) { visible_ = visible; }
-    [[nodiscard]] bool Modified() const { return doc_.Modified(); }
+    // Unsaved: the grid is not what the file holds.
+    [[nodiscard]] bool Modified() const;
     // The window title with the unsaved-changes mark.
     [[nodiscard]] std::string Title(const std::string& base) const;
     // A seek the timeline asked for (seconds), once.
@@ -80,17 +85,28 @@ public:
     float LoopEnd = -1.0f;
 
 private:
+    // Into the panel's message and onto standard error.
+    void Tell(const std::string& message);
+    void SaveFailed(const std::string& reason);
+    void ShowMessages();
+    // The backup's name as the panel shows it: short beside the file.
+    [[nodiscard]] std::string ShownBackup(const std::string& backup) const;
+
     TDemotrackDoc doc_;
     TTrackerEditor editor_{doc_};
     TDemoTracker* live_ = nullptr;
     std::string path_;
-    std::vector<std::byte> onDisk_;  // the file as last read or written
+    std::optional<std::vector<std::byte>> onDisk_;   // the file as last read or written; none when not read
+    std::optional<std::vector<std::byte>> outside_;  // what another program left there since, while edits were unsaved
+    bool savedOnce_ = false;
     TTimelineModel timeline_;
     TTimelineView view_;
     TEntryTiming timing_;
     std::vector<TScriptBar> bars_;
     const TEffectTable* effects_ = nullptr;
-    std::vector<TScriptMessage> messages_;
+    std::vector<TScriptMessage> scriptMessages_;
+    std::optional<TScriptMessage> saveFailure_;
+    std::vector<TScriptMessage> messages_;  // the script's, then the failed save's
     std::string status_;
     std::optional<float> seek_;
     TPlayState play_;

@@ -225,8 +225,10 @@ void TEditorPanels::DrawTracker(TEditor& editor)
     if (ImGui::SmallButton("+pattern")) {
         editor.HandleKey({0, 'p', false, true}, editor.Play());
     }
-    ImGui::SameLine();
-    ImGui::TextUnformatted(editor.StatusLine().c_str());
+    // Whole, however long: a failed save's reason is what to act on.
+    if (!editor.StatusLine().empty()) {
+        ImGui::TextWrapped("%s", editor.StatusLine().c_str());
+    }
     const float charWidth = ImGui::CalcTextSize("0").x;
     const float columnWidth = std::max(charWidth * 8.0f, 52.0f);
     const float rowNumberWidth = charWidth * 6.0f;

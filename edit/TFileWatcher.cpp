@@ -8,7 +8,25 @@
 
 namespace {
 constexpr uint32_t Events =
-    IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_CREATE | IN_DELETE | IN_MODIFY | IN_ATTRIB;
+    IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_CREATE | IN_DELETE | IN_MODIFY | IN_ATTRIB | IN_MOVE_SELF;
+
+bool IsFolder(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::is_directory(path, error);
+}
+
+// The folder itself, or the nearest one above it that exists; empty for none.
+std::string NearestFolder(std::filesystem::path folder)
+{
+    while (!folder.empty() && !IsFolder(folder.string())) {
+        if (folder == folder.parent_path()) {
+            return {};
+        }
+        folder = folder.parent_path();
+    }
+    return folder.string();
+}
 }  // namespace
 
 TFileWatcher::TFileWatcher() : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
@@ -23,12 +41,19 @@ TFileWatcher::~TFileWatcher()
 void TFileWatcher::SetFiles(const std::set<std::string>& files)
 {
     files_ = files;
-    if (fd_ < 0) {
-        return;
+    if (fd_ >= 0) {
+        Rewatch(false, TClock::now());
     }
+}
+
+void TFileWatcher::Rewatch(bool report, TClock::time_point now)
+{
     std::set<std::string> wanted;
     for (const std::string& file : files_) {
-        wanted.insert(std::filesystem::path(file).parent_path().string());
+        const std::string folder = NearestFolder(std::filesystem::path(file).parent_path());
+        if (!folder.empty()) {
+            wanted.insert(folder);
+        }
     }
     for (auto it = folders_.begin(); it != folders_.end();) {
         if (wanted.count(it->second) == 0) {
@@ -41,19 +66,45 @@ void TFileWatcher::SetFiles(const std::set<std::string>& files)
     }
     for (const std::string& folder : wanted) {
         const int wd = inotify_add_watch(fd_, folder.c_str(), Events);
-        if (wd >= 0) {
-            folders_[wd] = folder;
+        if (wd < 0) {
+            continue;
+        }
+        folders_[wd] = folder;
+        for (const std::string& file : files_) {
+            if (report && std::filesystem::path(file).parent_path() == folder) {
+                pending_.insert(file);
+                lastEvent_ = now;
+            }
         }
     }
+}
+
+void TFileWatcher::FolderGone(int wd, bool moved, TClock::time_point now)
+{
+    const auto folder = folders_.find(wd);
+    if (folder == folders_.end()) {
+        return;  // a watch this object removed itself
+    }
+    if (moved) {
+        inotify_rm_watch(fd_, wd);  // it would follow the folder to its new name
+    }
+    for (const std::string& file : files_) {
+        if (std::filesystem::path(file).parent_path() == folder->second) {
+            pending_.insert(file);
+            lastEvent_ = now;
+        }
+    }
+    folders_.erase(folder);
 }
 
 void TFileWatcher::ReadEvents(TClock::time_point now)
 {
     alignas(inotify_event) char buffer[16384];
+    bool rewatch = false;
     for (;;) {
         const ssize_t got = ::read(fd_, buffer, sizeof buffer);
         if (got <= 0) {
-            return;  // EAGAIN: nothing more for now
+            break;  // EAGAIN: nothing more for now
         }
         for (ssize_t at = 0; at < got;) {
             const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
@@ -61,7 +112,19 @@ void TFileWatcher::ReadEvents(TClock::time_point now)
             if (event->mask & IN_Q_OVERFLOW) {
                 pending_ = files_;  // events were lost: assume the worst
                 lastEvent_ = now;
+                rewatch = true;
                 continue;
+            }
+            // A watched folder went (deleted or moved away): its files went
+            // with it, and it is waited for from above.
+            if (event->mask & (IN_IGNORED | IN_MOVE_SELF)) {
+                FolderGone(event->wd, (event->mask & IN_MOVE_SELF) != 0, now);
+                rewatch = true;
+                continue;
+            }
+            // A folder made may be one a file waits for, or on the way to it.
+            if ((event->mask & IN_ISDIR) && (event->mask & (IN_CREATE | IN_MOVED_TO))) {
+                rewatch = true;
             }
             const auto folder = folders_.find(event->wd);
             if (folder == folders_.end() || event->len == 0) {
@@ -73,6 +136,9 @@ void TFileWatcher::ReadEvents(TClock::time_point now)
                 lastEvent_ = now;
             }
         }
+    }
+    if (rewatch) {
+        Rewatch(true, now);
     }
 }
 

@@ -2,7 +2,9 @@
 // Tells which of a set of files changed on disk (inotify). The folders are
 // watched, not the files, so every way an editor saves shows: writing in
 // place, writing a temporary file and renaming it over, deleting and
-// creating. A burst of events settles for a short quiet time before the file
+// creating. A folder that is missing (deleted, or not made yet) is waited
+// for from the nearest folder above it that exists; when it comes back it
+// is watched again and its files count as changed. A burst of events settles for a short quiet time before the file
 // is reported, so a save in several writes is read once it is whole (most
 // often). No SDL, no GL; the caller polls it once a frame. Main thread.
 #include <chrono>
@@ -32,6 +34,11 @@ public:
 
 private:
     void ReadEvents(TClock::time_point now);
+    // Watches each file's folder, or the nearest existing folder above a
+    // missing one. A file's folder that is watched anew is reported when
+    // `report`: it came back, and what it holds may have changed unseen.
+    void Rewatch(bool report, TClock::time_point now);
+    void FolderGone(int wd, bool moved, TClock::time_point now);
 
     int fd_ = -1;
     std::map<int, std::string> folders_;  // watch descriptor -> folder

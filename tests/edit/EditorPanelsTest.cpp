@@ -2,6 +2,7 @@
 #include "edit/TEditorPanels.h"
 #include "edit/TImGuiLayer.h"
 #include "support/HeadlessGL.h"
+#include "support/TempDir.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -24,11 +25,14 @@ TPicture ReadPicture()
     return rgba;
 }
 
-size_t DifferentPixels(const TPicture& a, const TPicture& b)
+size_t DifferentPixels(const TPicture& a, const TPicture& b, int fromX = 0, int toX = Width)
 {
     size_t count = 0;
     for (size_t i = 0; i < a.size(); i += 4) {
-        count += (a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2]) ? 1 : 0;
+        const auto x = static_cast<int>(i / 4 % Width);
+        if (x >= fromX && x < toX) {
+            count += (a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2]) ? 1 : 0;
+        }
     }
     return count;
 }
@@ -142,4 +146,25 @@ TEST_F(EditorPanels, LeaveNoGLStateForTheDemosNextFrame)
     EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
     EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
+}
+
+// Two failed saves whose reasons differ only far past the tracker panel's
+// width: the panel shows the reason whole, so the pictures differ there.
+TEST_F(EditorPanels, ShowAFailedSavesReasonWhole)
+{
+    const TTempDir dir;
+    const std::string folder = dir.File(std::string(120, 'f'));
+    const auto Shown = [&](const std::string& name) {
+        editor_.Open(folder + "/" + name, tracker_);
+        EXPECT_FALSE(editor_.Save());
+        for (int i = 0; i < 2; ++i) {  // the script panel sizes itself on the first frame
+            DemoFrame();
+            DrawPanels();
+        }
+        return ReadPicture();
+    };
+    const TPicture first = Shown("beat-one.trk");
+    const TPicture second = Shown("beat-two.trk");
+    const auto trackerWidth = static_cast<int>(Width * 0.44f);
+    EXPECT_GT(DifferentPixels(first, second, 0, trackerWidth), 20u);
 }

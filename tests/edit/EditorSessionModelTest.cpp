@@ -1,4 +1,5 @@
 #include "core/FileBytes.h"
+#include "edit/AtomicFile.h"
 #include "edit/TEditor.h"
 #include "support/TempDir.h"
 
@@ -74,4 +75,95 @@ TEST(EditorDemotrack, AFailedSaveKeepsTheEditsUnsavedAndSaysWhy)
     EXPECT_FALSE(editor.Modified());
     EXPECT_EQ(editor.Title("demo"), "demo");
     EXPECT_EQ(ReadFileBytes(path), editor.Doc().Bytes());
+}
+
+// Unsaved edits meet a demotrack another program changed: each save keeps
+// the outside version under a name no later save takes, and says so.
+TEST(EditorDemotrack, EverySaveKeepsAnOutsideChange)
+{
+    const TTempDir dir;
+    const std::string path = dir.Write("demo.trk", Grid(1));
+    TDemoTracker tracker = TrackerFrom(Grid(1));
+    TEditor editor;
+    editor.Open(path, tracker);
+    editor.Doc().Set(1, 3, 9);
+    dir.Write("demo.trk", Grid(7));
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(editor.Save());
+    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string expected =
+        "demo.trk was changed by another program since it was loaded: its version is kept as demo.trk.bak1";
+    EXPECT_EQ(editor.StatusLine(), expected);
+    EXPECT_NE(said.find(expected), std::string::npos) << said;
+    const auto firstSave = editor.Doc().Bytes();
+    EXPECT_EQ(ReadFileBytes(path), firstSave);
+    EXPECT_EQ(ReadFileBytes(path + ".bak1"), Grid(7));
+
+    editor.Doc().Set(1, 4, 9);
+    ASSERT_TRUE(editor.Save());
+    EXPECT_EQ(editor.StatusLine(), "saved demo.trk");
+    EXPECT_EQ(ReadFileBytes(path + ".bak1"), Grid(7)) << "the second save took the outside version's place";
+    EXPECT_EQ(ReadFileBytes(BackupPathOf(path)), firstSave);
+
+    dir.Write("demo.trk", Grid(8));
+    editor.Doc().Set(1, 5, 9);
+    ASSERT_TRUE(editor.Save());
+    EXPECT_NE(editor.StatusLine().find("since it was last saved: its version is kept as demo.trk.bak2"),
+              std::string::npos)
+        << editor.StatusLine();
+    EXPECT_EQ(ReadFileBytes(path + ".bak2"), Grid(8));
+    EXPECT_EQ(ReadFileBytes(path + ".bak1"), Grid(7));
+}
+
+// After an outside change the unsaved mark tells whether the grid is what the
+// file holds, whatever the undo position.
+TEST(EditorDemotrack, AfterAnOutsideChangeTheMarkComparesWithTheFile)
+{
+    const TTempDir dir;
+    const std::string path = dir.Write("demo.trk", Grid(1));
+    TDemoTracker tracker = TrackerFrom(Grid(1));
+    TEditor editor;
+    editor.Open(path, tracker);
+    editor.Doc().Set(0, 0, 0x42);
+    dir.Write("demo.trk", Grid(7));
+    TDemoTracker reloaded = TrackerFrom(Grid(7));
+    editor.Attach(reloaded);
+    editor.Doc().Undo();
+    EXPECT_EQ(editor.Doc().At(0, 0), 1);
+    EXPECT_TRUE(editor.Modified()) << "the grid shows 1, the file holds 7";
+    EXPECT_EQ(editor.Title("demo"), "* demo");
+    editor.Doc().Set(0, 0, 7);
+    EXPECT_FALSE(editor.Modified()) << "the grid is the file again";
+}
+
+// A failed save's reason is shown whole beside the script's messages and on
+// standard error, and goes once a save succeeds.
+TEST(EditorDemotrack, AFailedSaveIsReportedWhole)
+{
+    const TTempDir dir;
+    const std::string path = dir.Write("demo.trk", Grid(1));
+    TDemoTracker tracker = TrackerFrom(Grid(1));
+    TEditor editor;
+    editor.Open(path, tracker);
+    editor.SetMessages({{"demo.qvn:3", "unknown keyword", true}});
+    editor.Doc().Set(1, 3, 9);
+    std::filesystem::remove_all(dir.Path());
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(editor.Save());
+    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string reason = editor.StatusLine();
+    EXPECT_EQ(reason.rfind("Cannot save " + path + ": ", 0), 0u) << reason;
+    EXPECT_NE(said.find(reason), std::string::npos) << said;
+    ASSERT_EQ(editor.Messages().size(), 2u);
+    EXPECT_EQ(editor.Messages()[1].text, reason);
+    EXPECT_FALSE(editor.Messages()[1].warning);
+
+    editor.SetMessages({{"demo.qvn:4", "unknown keyword", true}});  // the script read again
+    ASSERT_EQ(editor.Messages().size(), 2u) << "a new read of the script dropped the failed save";
+    EXPECT_EQ(editor.Messages()[1].text, reason);
+
+    std::filesystem::create_directories(dir.Path());
+    EXPECT_TRUE(editor.Save());
+    ASSERT_EQ(editor.Messages().size(), 1u);
+    EXPECT_EQ(editor.Messages()[0].where, "demo.qvn:4");
 }

@@ -97,4 +97,61 @@ TEST(FileWatcher, StopsWatchingFilesNoLongerAsked)
     Write(first, "x");
     EXPECT_TRUE(Settled(watcher).empty());
 }
+
+struct ComeBackCase {
+    const char* name;
+    void (*gone)(const std::filesystem::path& top);
+    void (*back)(const std::filesystem::path& top);
+};
+
+void PrintTo(const ComeBackCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FileWatcherFolder : public testing::TestWithParam<ComeBackCase> {};
+
+// The demo's folder goes and comes back with the same files (a checkout, a
+// copy from a backup): the file is reported both times, and later saves are
+// seen again.
+TEST_P(FileWatcherFolder, ComesBackAndIsWatchedAgain)
+{
+    const TTempDir dir;
+    const std::filesystem::path top = dir.Path() / "top";
+    std::filesystem::create_directories(top / "demo");
+    const std::string watched = (top / "demo" / "scene.qvn").string();
+    Write(watched, "INIT\n");
+    TFileWatcher watcher;
+    watcher.SetFiles({watched});
+
+    GetParam().gone(top);
+    EXPECT_EQ(Settled(watcher), std::set<std::string>{watched}) << "going unnoticed";
+    GetParam().back(top);
+    EXPECT_EQ(Settled(watcher), std::set<std::string>{watched}) << "coming back unnoticed";
+    Write(watched, "INIT\nBPM 120\n");
+    EXPECT_EQ(Settled(watcher), std::set<std::string>{watched}) << "a later save unnoticed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, FileWatcherFolder,
+    testing::Values(
+        ComeBackCase{"FolderDeletedAndMadeAgain",
+                     [](const std::filesystem::path& top) { std::filesystem::remove_all(top / "demo"); },
+                     [](const std::filesystem::path& top) {
+                         std::filesystem::create_directories(top / "demo");
+                         Write((top / "demo" / "scene.qvn").string(), "INIT\n");
+                     }},
+        ComeBackCase{"ParentDeletedToo", [](const std::filesystem::path& top) { std::filesystem::remove_all(top); },
+                     [](const std::filesystem::path& top) {
+                         std::filesystem::create_directories(top / "demo");
+                         Write((top / "demo" / "scene.qvn").string(), "INIT\n");
+                     }},
+        ComeBackCase{"FolderReplacedByAMove",
+                     [](const std::filesystem::path& top) { std::filesystem::rename(top / "demo", top / "old"); },
+                     [](const std::filesystem::path& top) {
+                         std::filesystem::create_directories(top / "new");
+                         Write((top / "new" / "scene.qvn").string(), "INIT\n");
+                         std::filesystem::rename(top / "new", top / "demo");
+                     }}),
+    [](const testing::TestParamInfo<ComeBackCase>& info) { return info.param.name; });
 }  // namespace
