@@ -134,7 +134,8 @@ TEST(CornerBarGraph, NeverDrawsAboveRowFive)
 }
 
 // A made-up music history: every band changes at every step, with a loud
-// burst (beyond MaxBand) every few seconds so the peaks stay up for long.
+// burst (beyond MaxBand) every 700 steps, each band at its own offset, so a
+// peak from several seconds back still shows above the later ones.
 class THistory final : public TBandSource {
 public:
     void BandsAt(double musicSeconds, std::span<float> bands) override
@@ -143,7 +144,7 @@ public:
         const auto step = static_cast<uint32_t>(static_cast<int64_t>(std::nearbyint(musicSeconds * 60.0)));
         for (size_t i = 0; i < bands.size(); ++i) {
             const uint32_t hash = (step * 2654435761u) ^ (static_cast<uint32_t>(i) * 40503u);
-            const bool burst = (step + 37u * static_cast<uint32_t>(i)) % 170u == 0u;
+            const bool burst = (step + 97u * static_cast<uint32_t>(i)) % 700u == 0u;
             bands[i] = burst ? 3.0f : static_cast<float>(hash % 1000u) / 4000.0f;
         }
     }
