@@ -25,8 +25,8 @@
 #include "core/Types.h"
 
 #include <array>
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 
 struct TBarGraphStyle {
@@ -119,7 +119,7 @@ private:
     void RunStep(int64_t step);
 
     TBarGraphStyle style_;
-    TBandSource* source_;
+    TBandSource* source_ = nullptr;
     int64_t replaySteps_ = 0;
     int64_t lastStep_ = 0;
     bool stepped_ = false;
