@@ -53,7 +53,8 @@ bool ParseSize(const std::string& text, int& width, int& height)
     options.run.preset = value;
     if (!TFrameEncoder::IsPreset(value)) {
         return "--preset wants one of ultrafast, superfast, veryfast, faster, fast, medium, slow, slower, veryslow, "
-               "not " + value;
+               "not " +
+               value;
     }
     return {};
 }
@@ -235,8 +236,7 @@ void TCommandLine::DeclareRunOptions()
 
 void TCommandLine::DeclareOtherOptions()
 {
-    Switch("--effects", "list the effects a script can LOAD",
-           [](TOptions& options) { options.reference = "list"; });
+    Switch("--effects", "list the effects a script can LOAD", [](TOptions& options) { options.reference = "list"; });
     Value("--effect", "NAME", "the parameters, inputs and files of one effect",
           [](const std::string& value, TOptions& options) {
               options.reference = "one";
@@ -260,21 +260,30 @@ void TCommandLine::DeclareOtherOptions()
 
 void TCommandLine::Switch(const std::string& name, const std::string& text, TTakeSwitch take)
 {
-    app_.add_flag_callback(name, [this, take] {
-        if (NoProblemSoFar()) {
-            take(options_);
-        }
-    }, text)->trigger_on_parse();
+    app_.add_flag_callback(
+            name,
+            [this, take] {
+                if (NoProblemSoFar()) {
+                    take(options_);
+                }
+            },
+            text)
+        ->trigger_on_parse();
 }
 
 void TCommandLine::Value(const std::string& name, const std::string& valueName, const std::string& text,
                          TTakeValue take)
 {
-    app_.add_option_function<std::string>(name, [this, take](const std::string& value) {
-        if (NoProblemSoFar()) {
-            options_.error = take(value, options_);
-        }
-    }, text)->type_name(valueName)->trigger_on_parse();
+    app_.add_option_function<std::string>(
+            name,
+            [this, take](const std::string& value) {
+                if (NoProblemSoFar()) {
+                    options_.error = take(value, options_);
+                }
+            },
+            text)
+        ->type_name(valueName)
+        ->trigger_on_parse();
 }
 
 // True while the line read so far has no problem. An argument that CLI11

@@ -118,7 +118,9 @@ std::string TStarterProject::Readme(const std::string& folder)
 {
     return "# My first demo\n"
            "\n"
-           "Made by `quorvane --new " + folder + "`. Play it from this folder with\n"
+           "Made by `quorvane --new " +
+           folder +
+           "`. Play it from this folder with\n"
            "\n"
            "    quorvane demo.qvn\n"
            "\n"

@@ -41,8 +41,8 @@ double SinceLast(double t, double period)
 float Kick(double sinceBeat)
 {
     constexpr double Sweep = 30.0;  // how fast the pitch falls, per second
-    const double phase = 2.0 * std::numbers::pi *
-                         (45.0 * sinceBeat + (120.0 - 45.0) * (1.0 - std::exp(-Sweep * sinceBeat)) / Sweep);
+    const double phase =
+        2.0 * std::numbers::pi * (45.0 * sinceBeat + (120.0 - 45.0) * (1.0 - std::exp(-Sweep * sinceBeat)) / Sweep);
     return static_cast<float>(std::sin(phase) * std::exp(-8.0 * sinceBeat));
 }
 
@@ -155,8 +155,8 @@ std::vector<std::byte> TStarterProject::Demotrack()
     }
     for (int track = 0; track < Tracks; ++track) {
         for (int row = 0; row < Rows; ++row) {
-            const bool on = track == 0 || (track == 1 && row % RowsPerBeat == 0) ||
-                            (track == 2 && row % RowsPerBar == 0);
+            const bool on =
+                track == 0 || (track == 1 && row % RowsPerBeat == 0) || (track == 2 && row % RowsPerBar == 0);
             bytes.push_back(on ? std::byte{1} : std::byte{0});
         }
     }
@@ -177,7 +177,8 @@ std::vector<uint8_t> TStarterProject::Picture()
             // Colours fade with the alpha, so the picture also adds up
             // cleanly where it is drawn additively (particle sprites).
             p[0] = static_cast<uint8_t>(std::nearbyint(255.0 * a * std::min(1.0, 0.6 + 0.4 * ring)));
-            p[1] = static_cast<uint8_t>(std::nearbyint(255.0 * a * (0.3 + 0.5 * ring * (1.0 - y / double(PictureSide)))));
+            p[1] =
+                static_cast<uint8_t>(std::nearbyint(255.0 * a * (0.3 + 0.5 * ring * (1.0 - y / double(PictureSide)))));
             p[2] = static_cast<uint8_t>(std::nearbyint(255.0 * a * (0.4 + 0.6 * y / double(PictureSide))));
             p[3] = static_cast<uint8_t>(std::nearbyint(255.0 * a));
         }

@@ -1,17 +1,17 @@
 // Quorvane: plays a demo script. `quorvane [OPTIONS] [SCRIPT]`.
+#include "app/Options.h"
+#include "app/TStarterProject.h"
+#include "core/Errors.h"
+#include "core/MessageBox.h"
 #include "demo/EffectCatalogue.h"
 #include "demo/ScriptError.h"
 #include "demo/ScriptWarnings.h"
-#include "host/TPlatformHost.h"
 #include "demo/TSDemo.h"
 #include "edit/TEditSession.h"
 #include "edit/TEditorOverlay.h"
 #include "gl/DrawShortcuts.h"
-#include "core/Errors.h"
-#include "core/MessageBox.h"
+#include "host/TPlatformHost.h"
 #include "platform/PlatformOptions.h"
-#include "app/Options.h"
-#include "app/TStarterProject.h"
 
 #include <SDL2/SDL.h>
 
@@ -142,8 +142,8 @@ int WriteStarterProject(const std::string& folder)
         std::fprintf(stderr, "quorvane: %s\n", error.c_str());
         return 1;
     }
-    std::printf("Made a starter demo in %s. Play it with:\n    cd %s && quorvane %s\n", folder.c_str(),
-                folder.c_str(), TStarterProject::ScriptFile);
+    std::printf("Made a starter demo in %s. Play it with:\n    cd %s && quorvane %s\n", folder.c_str(), folder.c_str(),
+                TStarterProject::ScriptFile);
     return 0;
 }
 }  // namespace

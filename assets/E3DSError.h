@@ -14,5 +14,4 @@ public:
 
 // "Malformed 3DS chunk 0x4120 at offset 24 in box.3ds: <reason>"; the file
 // part is left out when the bytes came without a name.
-[[nodiscard]] E3DSError Malformed3DS(uint16_t tag, uint32_t offset, const std::string& fileName,
-                                     const char* reason);
+[[nodiscard]] E3DSError Malformed3DS(uint16_t tag, uint32_t offset, const std::string& fileName, const char* reason);

@@ -7,12 +7,12 @@
 #include <array>
 #include <bit>
 #include <cmath>
-#include <cstdlib>
 #include <csetjmp>
-#include <cstring>
 #include <cstdio>  // jpeglib.h needs FILE and size_t declared first
-#include <jpeglib.h>
+#include <cstdlib>
+#include <cstring>
 #include <jerror.h>
+#include <jpeglib.h>
 
 namespace {
 
@@ -146,13 +146,10 @@ bool SupportedModernBMP(const TBMPInfo& info)
     case 1:
     case 4:
     case 8:
-    case 24:
-        return info.compression == kBIRGB;
+    case 24: return info.compression == kBIRGB;
     case 32:
-        return info.compression == kBIRGB || info.compression == kBIBitFields ||
-               info.compression == kBIAlphaBitFields;
-    default:
-        return false;
+        return info.compression == kBIRGB || info.compression == kBIBitFields || info.compression == kBIAlphaBitFields;
+    default: return false;
     }
 }
 
@@ -269,16 +266,15 @@ std::optional<TImageFailure> CheckBMPLayout(std::span<const std::byte> bytes, co
     const uint64_t unpadded = info.RowBytes() * info.Rows();
     if (info.sizeImage != 0 && info.sizeImage < unpadded) {
         return BMPDataFailure(name, "the header gives " + std::to_string(info.sizeImage) +
-                                        " bytes of pixel data, but " + Size(uint64_t(info.width), info.Rows()) +
-                                        " " + std::to_string(info.bitCount) + "-bit pixels take " +
-                                        std::to_string(unpadded));
+                                        " bytes of pixel data, but " + Size(uint64_t(info.width), info.Rows()) + " " +
+                                        std::to_string(info.bitCount) + "-bit pixels take " + std::to_string(unpadded));
     }
     const uint64_t needed = (info.Rows() - 1) * info.Stride() + info.RowBytes();
     const uint64_t there = bytes.size() > info.fileOffset ? bytes.size() - info.fileOffset : 0;
     if (needed > there) {
         return BMPDataFailure(name, "the file ends inside the pixel data (" + std::to_string(there) + " of " +
-                                        std::to_string(needed) + " bytes from byte " +
-                                        std::to_string(info.fileOffset) + ")");
+                                        std::to_string(needed) + " bytes from byte " + std::to_string(info.fileOffset) +
+                                        ")");
     }
     return std::nullopt;
 }
@@ -475,8 +471,7 @@ bool RunJpegDecoder(TJpegDecoder& decoder, std::span<const std::byte> bytes, TJp
     jpeg_create_decompress(&info);
     info.mem->max_memory_to_use = kJpegMemoryLimit;
     info.progress = &decoder.progress;
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()),
-                 static_cast<unsigned long>(bytes.size()));
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&info, TRUE);
     if (!AcceptJpegHeader(decoder)) {
         return false;
@@ -507,20 +502,16 @@ std::string JpegFailureReason(TJpegDecoder& decoder)
     }
     const jpeg_error_mgr& errors = decoder.errors.manager;
     switch (errors.msg_code) {
-    case JERR_INPUT_EMPTY:
-        return "the file is empty";
+    case JERR_INPUT_EMPTY: return "the file is empty";
     case JWRN_JPEG_EOF:
-    case JERR_INPUT_EOF:
-        return "the file ends inside the picture";
-    case JERR_NO_SOI:
-        return "it is not a JPEG file";
+    case JERR_INPUT_EOF: return "the file ends inside the picture";
+    case JERR_NO_SOI: return "it is not a JPEG file";
     case JERR_BAD_PRECISION:
         return "it has " + std::to_string(errors.msg_parm.i[0]) + "-bit samples, and only 8-bit JPG is read";
     case JERR_EMPTY_IMAGE:
         return ImageSizeRefusal(decoder.info.image_width, decoder.info.image_height, kJpegComponents)
             .value_or("the header gives no size");
-    default:
-        break;
+    default: break;
     }
     std::array<char, JMSG_LENGTH_MAX> text{};
     errors.format_message(reinterpret_cast<j_common_ptr>(&decoder.info), text.data());
@@ -593,7 +584,10 @@ struct TTGAHeader {
     [[nodiscard]] bool ColourMapped() const { return (imageType == 1 || imageType == 9) && colorMapType == 1; }
     [[nodiscard]] bool TopRowFirst() const { return (descriptor & 0x20) != 0; }
     [[nodiscard]] bool RightToLeft() const { return (descriptor & 0x10) != 0; }
-    [[nodiscard]] size_t MapBytes() const { return colorMapType == 1 ? size_t{mapLength} * ((mapEntryBits + 7u) / 8u) : 0; }
+    [[nodiscard]] size_t MapBytes() const
+    {
+        return colorMapType == 1 ? size_t{mapLength} * ((mapEntryBits + 7u) / 8u) : 0;
+    }
 };
 
 TTGAHeader ReadTGAHeader(TByteReader& reader)
@@ -779,7 +773,7 @@ TDecodeResult ReadTGAPicture(TByteReader& reader, const TTGAHeader& header, size
 {
     TImage image{header.width, header.height, bytesPerPixel == 4, {}};
     image.pixels.resize(size_t{header.width} * header.height * bytesPerPixel);
-    const bool read = header.ColourMapped()  ? ReadTGAColourMapped(reader, header, image.pixels)
+    const bool read = header.ColourMapped()   ? ReadTGAColourMapped(reader, header, image.pixels)
                       : header.imageType == 2 ? ReadTGARaw(reader, bytesPerPixel, image.pixels)
                                               : ReadTGARunLength(reader, bytesPerPixel, image.pixels);
     if (!read) {
@@ -800,8 +794,8 @@ TDecodeResult DecodeTGAFields(std::span<const std::byte> bytes, const std::strin
         return Failed(TGAReadFailure(name, "the file is empty"));
     }
     if (bytes.size() < kTGAHeaderSize) {
-        return Failed(TGAReadFailure(name, "the file ends inside its " + std::to_string(kTGAHeaderSize) +
-                                               "-byte header"));
+        return Failed(
+            TGAReadFailure(name, "the file ends inside its " + std::to_string(kTGAHeaderSize) + "-byte header"));
     }
     TByteReader reader(bytes);
     const TTGAHeader header = ReadTGAHeader(reader);
@@ -869,8 +863,7 @@ TImageFailure TGAReadFailure(const std::string& name, const std::string& reason)
 
 TDecodeResult DecodeBMP(std::span<const std::byte> bytes, const std::string& name)
 {
-    return UntilTheEnd(BMPDataFailure(name, "the file ends early"),
-                       [&] { return DecodeBMPFields(bytes, name); });
+    return UntilTheEnd(BMPDataFailure(name, "the file ends early"), [&] { return DecodeBMPFields(bytes, name); });
 }
 
 TDecodeResult DecodeJPG(std::span<const std::byte> bytes, const std::string& name)

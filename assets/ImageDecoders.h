@@ -84,10 +84,8 @@ inline constexpr const char* kPNGCaption = "PNG File Error";
 
 // RGB from the colour JPG and A from the blue channel of the alpha JPG. An
 // alpha picture of another size fails with the JPG message for the alpha file.
-[[nodiscard]] TDecodeResult DecodeJPGAlpha(std::span<const std::byte> colourBytes,
-                                           const std::string& colourName,
-                                           std::span<const std::byte> alphaBytes,
-                                           const std::string& alphaName);
+[[nodiscard]] TDecodeResult DecodeJPGAlpha(std::span<const std::byte> colourBytes, const std::string& colourName,
+                                           std::span<const std::byte> alphaBytes, const std::string& alphaName);
 
 // True-colour TGA, types 2 and 10, 24 or 32 bits, and colour-mapped types 1
 // and 9 with 8-bit indices into 24 or 32-bit colours. The ID field is

@@ -53,7 +53,8 @@ const TMesh3DS* TObjectList::MeshByIndex(int32_t index)
             throw E3DSError(Const3DS::kMsgWrongDatabase);
         }
         try {
-            slot = std::make_unique<TMesh3DS>(Utils3DS::ExtractMesh(owner_.Tree(), meshObjects_[static_cast<size_t>(index)]));
+            slot = std::make_unique<TMesh3DS>(
+                Utils3DS::ExtractMesh(owner_.Tree(), meshObjects_[static_cast<size_t>(index)]));
         } catch (const std::bad_alloc&) {
             throw E3DSError(Const3DS::kMsgNoMemory);
         }

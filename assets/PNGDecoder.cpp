@@ -25,8 +25,8 @@ uint32_t BigEndian(uint32_t littleEndian)
 // itself says more, in the words every format uses for it.
 std::string BeginFailureReason(std::span<const std::byte> bytes, const char* libpngMessage)
 {
-    constexpr std::array<uint8_t, 16> kStart{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13,
-                                             'I', 'H', 'D', 'R'};
+    constexpr std::array<uint8_t, 16> kStart{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A,
+                                             0,    0,   0,   13,  'I',  'H',  'D',  'R'};
     if (bytes.size() < kStart.size() + 8 ||
         !std::equal(kStart.begin(), kStart.end(), bytes.begin(),
                     [](uint8_t want, std::byte got) { return std::to_integer<uint8_t>(got) == want; })) {

@@ -70,7 +70,7 @@ struct TMesh3DS {
     std::array<std::string, 6> boxMap;
     uint8_t meshColor = 0;
     std::vector<TObjMat3DS> materialGroups;
-    bool useProc = false;      // 0x4015
+    bool useProc = false;  // 0x4015
     std::string procName;
     std::vector<std::byte> procData;
 };

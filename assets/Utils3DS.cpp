@@ -151,7 +151,9 @@ TNodeHdrData3DS ReadNodeHeader(TChunkReader3DS& r)
 std::optional<TChunkData3DS> Decode(TChunkReader3DS& r)
 {
     switch (r.Tag()) {
-    case kNamedObject: case kProcName: case kInstanceName: return TNameData3DS{r.String()};
+    case kNamedObject:
+    case kProcName:
+    case kInstanceName: return TNameData3DS{r.String()};
     case kPointArray: return ReadPoints(r);
     case kPointFlagArray: return ReadPointFlags(r);
     case kFaceArray: return ReadFaces(r);
@@ -199,7 +201,8 @@ void ApplyMapping(const TMapData3DS& map, TMesh3DS& mesh)
 
 void ApplyFaceChildren(const TChunkTree3DS& tree, TChunkId faceChunk, TMesh3DS& mesh)
 {
-    for (TChunkId id = tree.Find(faceChunk, kMshMatGroup); id != kNoChunk; id = tree.FindNextSibling(id, kMshMatGroup)) {
+    for (TChunkId id = tree.Find(faceChunk, kMshMatGroup); id != kNoChunk;
+         id = tree.FindNextSibling(id, kMshMatGroup)) {
         mesh.materialGroups.push_back(Payload<TObjMat3DS>(tree, id));
     }
     if (const TChunkId id = tree.FindChild(faceChunk, kSmoothGroup); id != kNoChunk) {
@@ -245,11 +248,11 @@ void ApplyObjectFlags(const TChunkTree3DS& tree, TChunkId named, TMesh3DS& mesh)
     mesh.useProc = has(kObjProcedural);
 }
 
-constexpr std::array<uint16_t, 6> kNodeKinds = {kObjectNodeTag, kCameraNodeTag, kTargetNodeTag,
-                                                kLightNodeTag, kLTargetNodeTag, kSpotlightNodeTag};
+constexpr std::array<uint16_t, 6> kNodeKinds = {kObjectNodeTag, kCameraNodeTag,  kTargetNodeTag,
+                                                kLightNodeTag,  kLTargetNodeTag, kSpotlightNodeTag};
 // Parent names are attached kind by kind, targets first.
-constexpr std::array<uint16_t, 6> kParentOrder = {kTargetNodeTag, kObjectNodeTag, kCameraNodeTag,
-                                                  kLightNodeTag, kLTargetNodeTag, kSpotlightNodeTag};
+constexpr std::array<uint16_t, 6> kParentOrder = {kTargetNodeTag, kObjectNodeTag,  kCameraNodeTag,
+                                                  kLightNodeTag,  kLTargetNodeTag, kSpotlightNodeTag};
 
 TNodeList3DS NodeEntry(const TChunkTree3DS& tree, TChunkId node)
 {

@@ -150,8 +150,7 @@ void TWriter3DS::WriteObjectFlags(TChunkWriter3DS& w, const TMesh3DS& mesh) cons
     }
 }
 
-TWriter3DS& TWriter3DS::AddCamera(const std::string& name, TPoint3DS position, TPoint3DS target, float bank,
-                                  float lens)
+TWriter3DS& TWriter3DS::AddCamera(const std::string& name, TPoint3DS position, TPoint3DS target, float bank, float lens)
 {
     TChunkWriter3DS w;
     w.Begin(kNamedObject);

@@ -1,18 +1,18 @@
 #include "audio/Music.h"
 
-#include "core/MessageBox.h"
 #include "audio/MusicChannel.h"
-#include "platform/PlatformOptions.h"
 #include "audio/MusicFft.h"
 #include "audio/WallClockPacer.h"
+#include "core/MessageBox.h"
+#include "platform/PlatformOptions.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <span>
@@ -110,13 +110,13 @@ bool OpenOutput(const char* driver)
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return false;
     }
-    SDL_AudioSpec wanted {};
+    SDL_AudioSpec wanted{};
     wanted.freq = OutputRate;
     wanted.format = AUDIO_F32SYS;
     wanted.channels = OutputChannels;
     wanted.samples = OutputBufferFrames;
     wanted.callback = AudioCallback;
-    SDL_AudioSpec obtained {};
+    SDL_AudioSpec obtained{};
     // No changes allowed: SDL converts to the device's own format.
     const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
     if (device == 0) {

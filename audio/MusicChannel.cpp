@@ -9,15 +9,14 @@ namespace {
 constexpr int ScratchFrames = 1024;  // resampled frames per step of Render
 constexpr long FeedFrames = 1024;    // source frames handed to the resampler at a time
 constexpr int GenerationShift = 48;
-constexpr uint64_t FrameMask = (uint64_t {1} << GenerationShift) - 1;
+constexpr uint64_t FrameMask = (uint64_t{1} << GenerationShift) - 1;
 constexpr uint32_t GenerationMask = 0xFFFF;
 // libsamplerate converts within ratios 1/256 .. 256.
 constexpr int MaxRatio = 256;
 constexpr double MaxFrequency = 1.0e7;
 }  // namespace
 
-TMusicChannel::TMusicChannel(TDecodedMusic music)
-    : music_(std::move(music))
+TMusicChannel::TMusicChannel(TDecodedMusic music) : music_(std::move(music))
 {
     frequency_.store(music_.sampleRate, std::memory_order_relaxed);
     const int channels = std::max(music_.channels, 1);
@@ -49,7 +48,7 @@ void TMusicChannel::Seek(double seconds)
     // NaN lands on 0 too: the comparison fails.
     const auto frame = static_cast<int64_t>(wanted > 0.0 ? std::nearbyint(std::min(wanted, frames)) : 0.0);
     seekGeneration_ = (seekGeneration_ + 1) & GenerationMask;
-    const uint64_t request = uint64_t {seekGeneration_} << GenerationShift | (static_cast<uint64_t>(frame) & FrameMask);
+    const uint64_t request = uint64_t{seekGeneration_} << GenerationShift | (static_cast<uint64_t>(frame) & FrameMask);
     seekRequest_.store(request, std::memory_order_release);
     clock_.Jump(static_cast<double>(frame));
 }
@@ -122,15 +121,15 @@ void TMusicChannel::Render(float* out, int frames, int outputChannels, int outpu
         return;
     }
     ApplySeekRequest();
-    const int frequency = std::clamp(PlaybackFrequency(), (outputRate + MaxRatio - 1) / MaxRatio,
-                                     outputRate * MaxRatio);
+    const int frequency =
+        std::clamp(PlaybackFrequency(), (outputRate + MaxRatio - 1) / MaxRatio, outputRate * MaxRatio);
     const double startFrame = playFrame_;
     int done = 0;
     while (!ended_ && done < frames) {
         const int wanted = std::min(frames - done, ScratchFrames);
         const float* from = scratch_.data();
-        const int got = frequency == outputRate ? CopySource(wanted, from)
-                                                : ResampleSource(wanted, outputRate, frequency);
+        const int got =
+            frequency == outputRate ? CopySource(wanted, from) : ResampleSource(wanted, outputRate, frequency);
         MixInto(out + static_cast<ptrdiff_t>(done) * outputChannels, from, got, outputChannels);
         done += got;
         ended_ = got < wanted;

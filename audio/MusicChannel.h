@@ -62,9 +62,9 @@ private:
     const TDecodedMusic music_;
 
     // Shared between the threads.
-    std::atomic<uint64_t> seekRequest_ {0};  // generation << 48 | frame
-    std::atomic<bool> playing_ {false};
-    std::atomic<int> frequency_ {0};
+    std::atomic<uint64_t> seekRequest_{0};  // generation << 48 | frame
+    std::atomic<bool> playing_{false};
+    std::atomic<int> frequency_{0};
     TSeqlock<TPlaybackAnchor> published_;
 
     // Main thread.

@@ -22,8 +22,7 @@ void TMusicClock::Jump(double frame)
 double TMusicClock::Read(const TPlaybackAnchor& anchor, double nowSeconds)
 {
     const double rate = anchor.framesPerSecond;
-    const double target = std::min(anchor.frame + (nowSeconds - anchor.timeSeconds) * rate,
-                                   anchor.limitFrame);
+    const double target = std::min(anchor.frame + (nowSeconds - anchor.timeSeconds) * rate, anchor.limitFrame);
     double next = target;
     if (fresh_) {
         // Until the anchors reach the frame jumped to, hold it.

@@ -10,7 +10,7 @@
 // What the audio callback last published about one stream. Positions are
 // frames of the source; times are steady-clock seconds.
 struct TPlaybackAnchor {
-    double frame = 0.0;            // source frame heard at timeSeconds
+    double frame = 0.0;  // source frame heard at timeSeconds
     double timeSeconds = 0.0;
     double framesPerSecond = 0.0;  // source frames heard per real second from then on
     double limitFrame = 0.0;       // the clock never passes it: the end of the file once ended

@@ -159,8 +159,7 @@ sf_count_t MemoryTell(void* user)
 
 bool Starts(std::span<const std::byte> bytes, size_t at, std::string_view text)
 {
-    return bytes.size() >= at + text.size() &&
-           std::memcmp(bytes.data() + at, text.data(), text.size()) == 0;
+    return bytes.size() >= at + text.size() && std::memcmp(bytes.data() + at, text.data(), text.size()) == 0;
 }
 
 // Past the ID3v2 tags in front of an MP3 or FLAC stream (a 10-byte header
@@ -170,7 +169,8 @@ size_t SkipId3(std::span<const std::byte> bytes)
     size_t at = 0;
     while (Starts(bytes, at, "ID3") && bytes.size() - at >= 10) {
         const auto byte = [&](size_t i) { return std::to_integer<uint32_t>(bytes[at + i]); };
-        const uint32_t size = (byte(6) & 0x7f) << 21 | (byte(7) & 0x7f) << 14 | (byte(8) & 0x7f) << 7 | (byte(9) & 0x7f);
+        const uint32_t size =
+            (byte(6) & 0x7f) << 21 | (byte(7) & 0x7f) << 14 | (byte(8) & 0x7f) << 7 | (byte(9) & 0x7f);
         at += 10 + size + ((byte(5) & 0x10) != 0 ? 10 : 0);
     }
     return at;
@@ -178,7 +178,8 @@ size_t SkipId3(std::span<const std::byte> bytes)
 
 bool MpegSync(std::span<const std::byte> bytes, size_t at)
 {
-    return bytes.size() >= at + 2 && bytes[at] == std::byte {0xff} && (bytes[at + 1] & std::byte {0xe0}) == std::byte {0xe0};
+    return bytes.size() >= at + 2 && bytes[at] == std::byte{0xff} &&
+           (bytes[at + 1] & std::byte{0xe0}) == std::byte{0xe0};
 }
 
 void Put(std::vector<std::byte>& out, std::string_view text)
@@ -201,7 +202,7 @@ void PutChunk(std::vector<std::byte>& out, std::string_view id, std::span<const 
     PutU32(out, static_cast<uint32_t>(payload.size()));
     out.insert(out.end(), payload.begin(), payload.end());
     if (payload.size() & 1u) {
-        out.push_back(std::byte {0});
+        out.push_back(std::byte{0});
     }
 }
 
@@ -241,8 +242,7 @@ bool WorthSplitting(const SF_INFO& info)
 // bytes while this one decodes the first. Only a whole, consistent result
 // counts (each half exactly as long as the header says); anything else, a
 // damaged file for instance, is decoded again the plain way.
-std::optional<TMusicDecodeResult> DecodeInHalves(const TMemoryFile& memory, const TSndFile& file,
-                                                 const SF_INFO& info)
+std::optional<TMusicDecodeResult> DecodeInHalves(const TMemoryFile& memory, const TSndFile& file, const SF_INFO& info)
 {
     const sf_count_t middle = info.frames / 2;
     std::vector<float> tail;
@@ -279,7 +279,7 @@ std::optional<TMusicDecodeResult> DecodeInHalves(const TMemoryFile& memory, cons
 
 TMusicDecodeResult DecodeVirtual(TMemoryFile memory)
 {
-    SF_INFO info {};
+    SF_INFO info{};
     TSndFile file(sf_open_virtual(&g_memoryIO, SFM_READ, &info, &memory));
     if (!file) {
         return Failure(sf_strerror(nullptr));
@@ -382,7 +382,6 @@ TMusicDecodeResult DecodeMusicBytes(std::span<const std::byte> bytes)
         const std::vector<std::byte> head = WavHead(chunks);
         return DecodeVirtual({head, *chunks.data});
     }
-    default:
-        return DecodeVirtual({{}, bytes});
+    default: return DecodeVirtual({{}, bytes});
     }
 }

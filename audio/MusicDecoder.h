@@ -15,14 +15,8 @@ struct TDecodedMusic {
     int channels = 0;
     int sampleRate = 0;  // frames per second
 
-    [[nodiscard]] int64_t Frames() const
-    {
-        return channels > 0 ? static_cast<int64_t>(samples.size()) / channels : 0;
-    }
-    [[nodiscard]] double Seconds() const
-    {
-        return sampleRate > 0 ? static_cast<double>(Frames()) / sampleRate : 0.0;
-    }
+    [[nodiscard]] int64_t Frames() const { return channels > 0 ? static_cast<int64_t>(samples.size()) / channels : 0; }
+    [[nodiscard]] double Seconds() const { return sampleRate > 0 ? static_cast<double>(Frames()) / sampleRate : 0.0; }
 };
 
 // The decoded music, or the reason it could not be decoded (libsndfile's

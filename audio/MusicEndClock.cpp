@@ -1,8 +1,6 @@
 #include "audio/MusicEndClock.h"
 
-TMusicEndClock::TMusicEndClock(float lengthSeconds, float speed) : length_(lengthSeconds), speed_(speed)
-{
-}
+TMusicEndClock::TMusicEndClock(float lengthSeconds, float speed) : length_(lengthSeconds), speed_(speed) {}
 
 float TMusicEndClock::Read(float positionSeconds, double nowSeconds)
 {

@@ -32,8 +32,8 @@ public:
 private:
     void MixWindow(const TDecodedMusic& music, int64_t endFrame);
 
-    float* input_ = nullptr;            // WindowFrames windowed mono samples
-    float (*output_)[2] = nullptr;      // WindowFrames / 2 + 1 complex bins
+    float* input_ = nullptr;        // WindowFrames windowed mono samples
+    float (*output_)[2] = nullptr;  // WindowFrames / 2 + 1 complex bins
     fftwf_plan_s* plan_ = nullptr;
     float window_[WindowFrames] = {};
 };

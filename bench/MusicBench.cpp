@@ -40,10 +40,10 @@ const std::string& SongPath()
 {
     static const std::string path = [] {
         const std::string file = "/tmp/qv-bench-song-240s.ogg";
-        if (std::filesystem::exists(file) && DecodeMusicFile(file).music.Frames() == int64_t {SongSeconds} * SongRate) {
+        if (std::filesystem::exists(file) && DecodeMusicFile(file).music.Frames() == int64_t{SongSeconds} * SongRate) {
             return file;
         }
-        SF_INFO info {};
+        SF_INFO info{};
         info.samplerate = SongRate;
         info.channels = 2;
         info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS;

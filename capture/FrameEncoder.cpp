@@ -4,8 +4,8 @@
 #include <cmath>
 #include <csignal>
 #include <cstring>
-#include <filesystem>
 #include <fcntl.h>
+#include <filesystem>
 #include <spawn.h>
 #include <sys/file.h>
 #include <sys/wait.h>
@@ -146,10 +146,21 @@ bool TFrameEncoder::PrepareTarget(const TEncoderSettings& settings, int& folderF
 
 std::vector<std::string> TFrameEncoder::Arguments(const TEncoderSettings& s)
 {
-    std::vector<std::string> args = {"-hide_banner", "-loglevel", "error", "-nostdin", "-y",
-                                     "-f", "rawvideo", "-pix_fmt", "rgb24",
-                                     "-s", std::to_string(s.width) + "x" + std::to_string(s.height),
-                                     "-framerate", std::to_string(s.fps), "-i", "pipe:0"};
+    std::vector<std::string> args = {"-hide_banner",
+                                     "-loglevel",
+                                     "error",
+                                     "-nostdin",
+                                     "-y",
+                                     "-f",
+                                     "rawvideo",
+                                     "-pix_fmt",
+                                     "rgb24",
+                                     "-s",
+                                     std::to_string(s.width) + "x" + std::to_string(s.height),
+                                     "-framerate",
+                                     std::to_string(s.fps),
+                                     "-i",
+                                     "pipe:0"};
     const bool video = IsVideoPath(s.path);
     const std::string extension = Extension(s.path);
     const bool music = video && !s.musicFile.empty();

@@ -20,15 +20,15 @@
 inline constexpr const char* DefaultPreset = "ultrafast";
 
 struct TEncoderSettings {
-    std::string path;           // folder for PNG files, or a video file
+    std::string path;  // folder for PNG files, or a video file
     int width = 0;
     int height = 0;
     int fps = 30;
     std::string preset = DefaultPreset;  // x264's speed preset for .mp4 and .mkv
-    std::string musicFile;      // empty: no sound track
-    double musicStartSeconds = 0.0;  // where in the music the video starts
-    double musicRate = 1.0;          // playback-rate factor (tempo and pitch)
-    int musicSampleRate = 44100;     // the music file's own rate
+    std::string musicFile;               // empty: no sound track
+    double musicStartSeconds = 0.0;      // where in the music the video starts
+    double musicRate = 1.0;              // playback-rate factor (tempo and pitch)
+    int musicSampleRate = 44100;         // the music file's own rate
 };
 
 class TFrameEncoder {

@@ -8,8 +8,7 @@ constexpr int BarWidth = 30;
 }
 
 TProgressBar::TProgressBar(int64_t total)
-    : total_(total), terminal_(isatty(STDERR_FILENO) != 0), start_(std::chrono::steady_clock::now()),
-      lastDraw_(start_)
+    : total_(total), terminal_(isatty(STDERR_FILENO) != 0), start_(std::chrono::steady_clock::now()), lastDraw_(start_)
 {
 }
 
@@ -53,8 +52,7 @@ void TProgressBar::Draw(int64_t done)
     bar[BarWidth] = '\0';
     const double left = fps > 0.0 ? static_cast<double>(total_ - done) / fps : 0.0;
     const int leftSeconds = left > 0.0 ? static_cast<int>(left) : 0;
-    std::fprintf(stderr, "%s[%s] %lld/%lld frames  %.1f fps  %d:%02d left%s", start, bar,
-                 static_cast<long long>(done), static_cast<long long>(total_), fps, leftSeconds / 60, leftSeconds % 60,
-                 end);
+    std::fprintf(stderr, "%s[%s] %lld/%lld frames  %.1f fps  %d:%02d left%s", start, bar, static_cast<long long>(done),
+                 static_cast<long long>(total_), fps, leftSeconds / 60, leftSeconds % 60, end);
     std::fflush(stderr);
 }

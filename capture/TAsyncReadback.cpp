@@ -6,7 +6,9 @@
 #include <cstring>
 
 TAsyncReadback::TAsyncReadback(int width, int height, size_t inFlight)
-    : width_(width), height_(height), bytes_(static_cast<size_t>(width) * static_cast<size_t>(height) * 3),
+    : width_(width),
+      height_(height),
+      bytes_(static_cast<size_t>(width) * static_cast<size_t>(height) * 3),
       buffers_(inFlight > 0 ? inFlight : 1, 0)
 {
     glGenBuffers(static_cast<GLsizei>(buffers_.size()), buffers_.data());

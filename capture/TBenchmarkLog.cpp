@@ -78,9 +78,10 @@ constexpr double BandGap = 30.0;
 
 std::string Axes(const TPlotArea& area)
 {
-    std::string svg = Format("<rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" fill=\"#fafafa\" "
-                             "stroke=\"#888\"/>\n",
-                             area.left, area.top, area.width, area.height);
+    std::string svg = Format(
+        "<rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" fill=\"#fafafa\" "
+        "stroke=\"#888\"/>\n",
+        area.left, area.top, area.width, area.height);
     for (double ms = 0.0; ms <= area.maxMilliseconds + 1e-9; ms += 10.0) {
         svg += Format("<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"end\">%.0f ms</text>\n", area.left - 4.0,
                       area.Y(ms) + 4.0, ms);
@@ -93,9 +94,10 @@ std::string Axes(const TPlotArea& area)
     }
     for (const double limit : {1000.0 / 60.0, 1000.0 / 30.0}) {
         if (limit <= area.maxMilliseconds) {
-            svg += Format("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#c33\" "
-                          "stroke-dasharray=\"6 4\"/>\n",
-                          area.left, area.Y(limit), area.left + area.width, area.Y(limit));
+            svg += Format(
+                "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#c33\" "
+                "stroke-dasharray=\"6 4\"/>\n",
+                area.left, area.Y(limit), area.left + area.width, area.Y(limit));
             svg += Format("<text x=\"%.1f\" y=\"%.1f\" fill=\"#c33\">%.1f ms</text>\n", area.left + area.width + 4.0,
                           area.Y(limit) + 4.0, limit);
         }
@@ -255,9 +257,10 @@ std::string TBenchmarkLog::Plot(const std::vector<std::string>& labels) const
     const double bandsTop = area.top + area.height + BandGap;
     const double totalHeight = bandsTop + LaneHeight * static_cast<double>(laneEnds.size()) + 10.0;
 
-    std::string svg = Format("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.0f\" height=\"%.0f\" "
-                             "font-family=\"sans-serif\" font-size=\"11\">\n",
-                             area.left + area.width + 60.0, totalHeight);
+    std::string svg = Format(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.0f\" height=\"%.0f\" "
+        "font-family=\"sans-serif\" font-size=\"11\">\n",
+        area.left + area.width + 60.0, totalHeight);
     svg += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
     svg += Axes(area);
     std::string points;

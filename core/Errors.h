@@ -16,8 +16,7 @@ public:
 // A file that could not be opened: "Cannot open file <name>".
 class EFileOpenError : public EQuorvaneError {
 public:
-    explicit EFileOpenError(const std::string& fileName)
-        : EQuorvaneError("Cannot open file " + fileName) {}
+    explicit EFileOpenError(const std::string& fileName) : EQuorvaneError("Cannot open file " + fileName) {}
 };
 
 // A read past the end of a stream: "Stream read error".

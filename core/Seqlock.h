@@ -10,10 +10,10 @@
 #include <type_traits>
 
 template <typename T>
-    requires std::is_trivially_copyable_v<T>
+requires std::is_trivially_copyable_v<T>
 class TSeqlock {
 public:
-    explicit TSeqlock(const T& initial = T {}) { Store(initial); }
+    explicit TSeqlock(const T& initial = T{}) { Store(initial); }
 
     // Only ever called from one thread.
     void Store(const T& value)
@@ -21,7 +21,7 @@ public:
         const uint32_t sequence = sequence_.load(std::memory_order_relaxed);
         sequence_.store(sequence + 1, std::memory_order_relaxed);
         std::atomic_thread_fence(std::memory_order_release);
-        std::array<uint64_t, Words> words {};
+        std::array<uint64_t, Words> words{};
         std::memcpy(words.data(), &value, sizeof value);
         for (size_t i = 0; i < Words; ++i) {
             words_[i].store(words[i], std::memory_order_relaxed);
@@ -31,7 +31,7 @@ public:
 
     [[nodiscard]] T Load() const
     {
-        std::array<uint64_t, Words> words {};
+        std::array<uint64_t, Words> words{};
         for (;;) {
             const uint32_t before = sequence_.load(std::memory_order_acquire);
             for (size_t i = 0; i < Words; ++i) {
@@ -52,6 +52,6 @@ public:
 private:
     static constexpr size_t Words = (sizeof(T) + sizeof(uint64_t) - 1) / sizeof(uint64_t);
 
-    std::atomic<uint32_t> sequence_ {0};
-    std::array<std::atomic<uint64_t>, Words> words_ {};
+    std::atomic<uint32_t> sequence_{0};
+    std::array<std::atomic<uint64_t>, Words> words_{};
 };

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 namespace {
-constexpr const char* Keywords[] = {"X", "Y", "Z", "H", "W", "D", "VX", "VY", "VZ",
-                                    "S", "SS", "A", "B", "C", "E", "F", "G"};
+constexpr const char* Keywords[] = {"X", "Y",  "Z", "H", "W", "D", "VX", "VY", "VZ",
+                                    "S", "SS", "A", "B", "C", "E", "F",  "G"};
 
 std::string OrNone(const char* text)
 {

@@ -12,7 +12,7 @@
 // One parameter keyword as the effect reads it. Texts are as the script
 // writes them: S and SS in percent, E/F/G whole numbers.
 struct TParameterInfo {
-    const char* field;         // the keyword: X, Y, Z, H, W, D, VX, VY, VZ, S, SS, A, B, C, E, F, G
+    const char* field;  // the keyword: X, Y, Z, H, W, D, VX, VY, VZ, S, SS, A, B, C, E, F, G
     const char* meaning;
     const char* unit;          // "" when the value has none (a file name, a mode)
     const char* defaultValue;  // what the effect uses when the script does not set it
@@ -23,7 +23,7 @@ struct TEffectDescription {
     const char* name;     // the script name LOAD uses
     const char* summary;  // what it draws, in a sentence or two
     std::span<const TParameterInfo> parameters;
-    const char* inputs;  // which input values it follows; "" for none
+    const char* inputs;                  // which input values it follows; "" for none
     std::span<const char* const> files;  // files it loads by fixed name
     const char* notes;                   // anything else a script author must know; "" for none
 };

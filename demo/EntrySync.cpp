@@ -42,8 +42,7 @@ void FollowTriggers(TTriggerChannels& triggers, TScriptBar& bar, const TDemoTrac
     for (size_t k = 0; k < triggers.size(); ++k) {
         TTriggerChannel& trigger = triggers[k];
         trigger.edges = bar.edgeTally.count[k];
-        trigger.lastEdgeSeconds =
-            trigger.edges > 0 ? tracker.TimeOfRow(bar.edgeTally.lastRow[k]) - entryStart : 0.0f;
+        trigger.lastEdgeSeconds = trigger.edges > 0 ? tracker.TimeOfRow(bar.edgeTally.lastRow[k]) - entryStart : 0.0f;
     }
 }
 
@@ -70,8 +69,8 @@ TEntryInputs ReadInputs(TScriptBar& bar, TDemoTracker& tracker, float now)
     for (size_t k = 0; k < bar.inputs.size(); ++k) {
         const InputSlot& slot = bar.inputs[k];
         if (slot.active) {
-            inputs.peaks[k] = bar.peakTallies[k].PeakTo(tracker, slot.track, slot.value, entryStart, now,
-                                                        slot.lookahead, slot.width);
+            inputs.peaks[k] =
+                bar.peakTallies[k].PeakTo(tracker, slot.track, slot.value, entryStart, now, slot.lookahead, slot.width);
             inputs.values[k] = tracker.Envelope(slot.track, slot.value, now, slot.lookahead, slot.width);
         }
     }

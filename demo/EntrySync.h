@@ -6,8 +6,8 @@
 // the demotrack; what they carry on from frame to frame lives in the entry
 // (TScriptBar's tallies), so any run, started anywhere, sees the same. No GL.
 #include "demo/TDemoTracker.h"
-#include "demo/TScriptBar.h"
 #include "demo/TSEffect.h"
+#include "demo/TScriptBar.h"
 
 #include <array>
 #include <cstdint>

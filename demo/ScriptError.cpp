@@ -1,8 +1,8 @@
 #include "demo/ScriptError.h"
 
-#include "demo/SharedValues.h"
 #include "core/Errors.h"
 #include "core/MessageBox.h"
+#include "demo/SharedValues.h"
 
 void ScriptError(const std::string& description)
 {

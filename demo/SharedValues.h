@@ -2,7 +2,7 @@
 // Per-frame values the frame loop publishes before it calls an effect.
 // The music spectrum lives with the music (platform/Music.h).
 
-extern float DemoTime;        // seconds, the current demo time
-extern float BarTime;         // seconds since the start row of the running entry
-extern float FrameTime;       // seconds, the previous frame's duration
-extern bool QuitRequested;    // effects may set it to end the demo
+extern float DemoTime;      // seconds, the current demo time
+extern float BarTime;       // seconds since the start row of the running entry
+extern float FrameTime;     // seconds, the previous frame's duration
+extern bool QuitRequested;  // effects may set it to end the demo

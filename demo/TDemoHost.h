@@ -3,9 +3,9 @@
 // the loading screen, the music, the effect catalogue, the clock, the
 // keyboard and the picture. The real host drives SDL and OpenGL; tests and
 // fuzz targets put stand-ins in its place. Main thread only.
+#include "core/Types.h"
 #include "demo/TParser.h"
 #include "demo/TSEffect.h"
-#include "core/Types.h"
 
 #include <memory>
 #include <string>

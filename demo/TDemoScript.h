@@ -3,10 +3,10 @@
 // demotrack. The script reader fills it line by line; the demo object owns it
 // (it is the demo object's base) and its frame loop reads it. Plain data,
 // main thread only; no GL.
+#include "core/Types.h"
 #include "demo/TDemoHost.h"
 #include "demo/TDemoTracker.h"
 #include "demo/TScriptBar.h"
-#include "core/Types.h"
 
 #include <cstdint>
 #include <memory>
@@ -46,7 +46,7 @@ struct TDemoScript {
     int32_t CurrentEffect = -1;  // the one parameter lines address
     std::vector<TScriptBar> Bars;
     std::unique_ptr<TDemoTracker> Tracker;
-    std::string TrackerFile;  // absolute path of the demotrack file, empty when none was named
+    std::string TrackerFile;               // absolute path of the demotrack file, empty when none was named
     std::vector<std::string> EffectNames;  // catalogue name by effect number
 
     // The effect loaded with this number, or nullptr.

@@ -1,8 +1,8 @@
 #include "demo/TDemoTracker.h"
 
-#include "demo/ScriptError.h"
 #include "core/ByteReader.h"
 #include "core/FileBytes.h"
+#include "demo/ScriptError.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,8 +61,7 @@ void TDemoTracker::LoadDemotrackBytes(std::span<const std::byte> bytes, const st
     const int32_t rowCount = fields.Remaining() >= 4 ? fields.I32() : 0;
     if (trackCount < 0 || rowCount < 0 || AbsurdPromise(trackCount, rowCount, reader.Remaining())) {
         throw EQuorvaneError("Error reading demotrack " + fileName + ": the header promises " +
-                             std::to_string(trackCount) + " tracks of " + std::to_string(rowCount) +
-                             " rows");
+                             std::to_string(trackCount) + " tracks of " + std::to_string(rowCount) + " rows");
     }
     tracks_.assign(static_cast<size_t>(trackCount), std::vector<uint8_t>(static_cast<size_t>(rowCount), 0));
     for (auto& track : tracks_) {

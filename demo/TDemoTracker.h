@@ -35,8 +35,8 @@ private:
     };
     TKey key_;
     bool counted_ = false;
-    int64_t row_ = 0;     // the events of rows before this one are in peak_
-    float peak_ = 0.0f;   // with the envelope at `from`
+    int64_t row_ = 0;    // the events of rows before this one are in peak_
+    float peak_ = 0.0f;  // with the envelope at `from`
 };
 
 class TDemoTracker {
@@ -61,8 +61,8 @@ public:
     // The largest Envelope at the times of the events of this value in rows
     // first .. last (within the track) that fall at or after `from`; 0 when
     // there are none.
-    [[nodiscard]] float EventPeak(int32_t track, uint8_t value, int64_t first, int64_t last, float from, float lookahead,
-                                  float width);
+    [[nodiscard]] float EventPeak(int32_t track, uint8_t value, int64_t first, int64_t last, float from,
+                                  float lookahead, float width);
 
     // Rising edges of a track in rows first .. last: a non-zero byte after a
     // zero one, and the first row when its byte is non-zero (unless onBefore

@@ -1,7 +1,7 @@
 #include "demo/TParser.h"
 
-#include "demo/Conversions.h"
 #include "core/Errors.h"
+#include "demo/Conversions.h"
 
 #include <algorithm>
 
@@ -68,8 +68,7 @@ double TParser::FloatToken(size_t k) const
     return StrToFloat(Token(k));
 }
 
-std::string ApplyMacros(std::string line, const std::vector<std::string>& names,
-                        const std::vector<std::string>& values)
+std::string ApplyMacros(std::string line, const std::vector<std::string>& names, const std::vector<std::string>& values)
 {
     for (size_t i = 0; i < names.size() && i < values.size(); ++i) {
         if (names[i].empty()) {

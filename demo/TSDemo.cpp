@@ -1,15 +1,13 @@
 #include "demo/TSDemo.h"
 
+#include "core/Errors.h"
 #include "demo/EntrySync.h"
 #include "demo/ScriptError.h"
 #include "demo/SharedValues.h"
-#include "core/Errors.h"
 
 #include <algorithm>
 
-TSDemo::TSDemo(TDemoHost& host) : host_(host), reader_(*this, host)
-{
-}
+TSDemo::TSDemo(TDemoHost& host) : host_(host), reader_(*this, host) {}
 
 TSDemo::TSDemo(const std::string& scriptName, TDemoHost& host) : TSDemo(host)
 {

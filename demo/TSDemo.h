@@ -4,8 +4,8 @@
 // effects, and runs the main loop. Everything that touches the window, the
 // music or the clock goes through its host, which the caller owns and keeps
 // alive as long as the demo. Main thread only.
-#include "demo/TDemoHost.h"
 #include "demo/ScriptWarnings.h"
+#include "demo/TDemoHost.h"
 #include "demo/TDemoScript.h"
 #include "demo/TParser.h"
 #include "demo/TScriptBar.h"

@@ -21,16 +21,16 @@ struct TScriptBar {
     int32_t length = 0;  // rows
     int32_t effect = 0;  // effect number
     std::array<InputSlot, InputCount> inputs{};
-    std::string name;    // label from the BAR line
+    std::string name;              // label from the BAR line
     bool reportedMissing = false;  // "Effect not installed" shown once
     // The trigger channels' rising edges counted so far while the entry runs,
     // carried on from frame to frame rather than counted from its first row
     // each time; counted again when the entry moves, the time goes back or
     // the demotrack changes.
     struct TEdgeTally {
-        int32_t start = -1;         // the entry's first row when counted
-        int64_t row = -1;           // counted up to this row
-        uint64_t demotrack = 0;     // the demotrack's revision counted
+        int32_t start = -1;      // the entry's first row when counted
+        int64_t row = -1;        // counted up to this row
+        uint64_t demotrack = 0;  // the demotrack's revision counted
         std::array<int32_t, TriggerCount> count{};
         std::array<int32_t, TriggerCount> lastRow{};
         std::array<bool, TriggerCount> on{};  // the channel's byte at `row`

@@ -1,9 +1,9 @@
 #include "demo/TScriptReader.h"
 
-#include "demo/EffectCatalogue.h"
-#include "demo/ScriptError.h"
 #include "core/Errors.h"
 #include "core/FileBytes.h"
+#include "demo/EffectCatalogue.h"
+#include "demo/ScriptError.h"
 
 #include <algorithm>
 #include <cctype>
@@ -412,8 +412,8 @@ void TScriptReader::CmdFloatParam()
     const float value = static_cast<float>(parser_.FloatToken(1));
     TSEffect& effect = CurrentEffectOrFail(keyword.c_str());
     WarnUnreadParameter(keyword);
-    float TSEffect::*const fields[] = {&TSEffect::X,  &TSEffect::Y,  &TSEffect::Z,  &TSEffect::H, &TSEffect::W,
-                                       &TSEffect::D,  &TSEffect::VX, &TSEffect::VY, &TSEffect::VZ};
+    float TSEffect::*const fields[] = {&TSEffect::X, &TSEffect::Y,  &TSEffect::Z,  &TSEffect::H, &TSEffect::W,
+                                       &TSEffect::D, &TSEffect::VX, &TSEffect::VY, &TSEffect::VZ};
     const char* const names[] = {"X", "Y", "Z", "H", "W", "D", "VX", "VY", "VZ"};
     for (size_t i = 0; i < std::size(names); ++i) {
         if (keyword == names[i]) {
@@ -459,7 +459,8 @@ void TScriptReader::CmdLoadMusic()
 {
     script_.MusicLoaded = host_.LoadMusic(parser_.Token(1));
     if (!script_.MusicLoaded) {
-        Warn(currentLine_, "the music " + parser_.Token(1) + " did not open: the demo runs on its timer, without sound");
+        Warn(currentLine_,
+             "the music " + parser_.Token(1) + " did not open: the demo runs on its timer, without sound");
     }
 }
 
@@ -546,11 +547,10 @@ void TScriptReader::CheckInputTrack(const InputSlot& slot, int line) const
 {
     const int32_t tracks = script_.Tracker->TrackCount();
     if (slot.track < 0 || slot.track >= tracks) {
-        FatalScriptErrorAt(line, "INPUT track " + std::to_string(slot.track) +
-                                     " is not in the demotrack, which has " + std::to_string(tracks) + " tracks");
+        FatalScriptErrorAt(line, "INPUT track " + std::to_string(slot.track) + " is not in the demotrack, which has " +
+                                     std::to_string(tracks) + " tracks");
     }
 }
-
 
 void TScriptReader::CheckWholeScript() const
 {

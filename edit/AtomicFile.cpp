@@ -55,7 +55,10 @@ private:
     throw EQuorvaneError("Cannot save " + path + ": " + reason);
 }
 
-std::string Reason() { return std::strerror(errno); }
+std::string Reason()
+{
+    return std::strerror(errno);
+}
 
 void WriteAll(int fd, std::span<const std::byte> bytes, const std::string& path)
 {
@@ -94,7 +97,10 @@ void KeepBackup(const std::string& path)
 }
 }  // namespace
 
-std::string BackupPathOf(const std::string& path) { return path + ".bak"; }
+std::string BackupPathOf(const std::string& path)
+{
+    return path + ".bak";
+}
 
 void WriteFileAtomically(const std::string& path, std::span<const std::byte> bytes)
 {

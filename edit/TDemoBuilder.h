@@ -21,7 +21,7 @@ public:
     using TReport = std::function<void(int line, const std::string& text)>;
 
     struct TResult {
-        std::unique_ptr<TSDemo> demo;     // nullptr when the script failed
+        std::unique_ptr<TSDemo> demo;      // nullptr when the script failed
         std::map<std::string, int> files;  // absolute path -> script line that read it
     };
 

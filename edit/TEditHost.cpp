@@ -1,7 +1,7 @@
 #include "edit/TEditHost.h"
 
-#include "gl/EGL2Materials.h"
 #include "core/FileBytes.h"
+#include "gl/EGL2Materials.h"
 #include "gl/Overlay2D.h"
 #include "platform/Window.h"
 
@@ -128,9 +128,9 @@ void TEditHost::BeginBuild()
     if (!Initialised()) {
         return;
     }
-    for (const GLenum capability : {GL_BLEND, GL_LIGHTING, GL_LIGHT0, GL_TEXTURE_2D, GL_CULL_FACE, GL_FOG,
-                                    GL_ALPHA_TEST, GL_COLOR_MATERIAL, GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T,
-                                    GL_STENCIL_TEST, GL_NORMALIZE, GL_LINE_SMOOTH, GL_POLYGON_OFFSET_FILL}) {
+    for (const GLenum capability :
+         {GL_BLEND, GL_LIGHTING, GL_LIGHT0, GL_TEXTURE_2D, GL_CULL_FACE, GL_FOG, GL_ALPHA_TEST, GL_COLOR_MATERIAL,
+          GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_STENCIL_TEST, GL_NORMALIZE, GL_LINE_SMOOTH, GL_POLYGON_OFFSET_FILL}) {
         glDisable(capability);
     }
     glBlendFunc(GL_ONE, GL_ZERO);

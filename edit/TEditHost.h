@@ -7,10 +7,10 @@
 // made once, and Present gives the session its turn to draw (editor panels,
 // the status line) before the picture is shown. Owned by the edit session
 // for the whole run; main thread only.
+#include "audio/Music.h"
 #include "edit/TEntryShareProbe.h"
 #include "edit/TTransportClock.h"
 #include "host/TPlatformHost.h"
-#include "audio/Music.h"
 
 #include <array>
 #include <functional>

@@ -1,16 +1,16 @@
 #include "edit/TEditSession.h"
 
-#include "gl/EGL2Materials.h"
-#include "gl/EGL2Textures.h"
+#include "core/Errors.h"
+#include "core/FileBytes.h"
+#include "core/MessageBox.h"
 #include "demo/SharedValues.h"
 #include "demo/TSDemo.h"
 #include "edit/TransportKeys.h"
-#include "core/Errors.h"
-#include "core/FileBytes.h"
-#include "platform/KeyPresses.h"
-#include "core/MessageBox.h"
-#include "platform/TEINKeyboardDevice.h"
+#include "gl/EGL2Materials.h"
+#include "gl/EGL2Textures.h"
 #include "gl/TextureNames.h"
+#include "platform/KeyPresses.h"
+#include "platform/TEINKeyboardDevice.h"
 #include "platform/Window.h"
 
 #include <algorithm>

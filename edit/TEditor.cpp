@@ -1,8 +1,8 @@
 #include "edit/TEditor.h"
 
-#include "edit/AtomicFile.h"
 #include "core/Errors.h"
 #include "core/FileBytes.h"
+#include "edit/AtomicFile.h"
 
 #include <cstring>
 #include <filesystem>

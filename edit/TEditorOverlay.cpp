@@ -1,9 +1,9 @@
 #include "edit/TEditorOverlay.h"
 
 #include "demo/TSDemo.h"
+#include "edit/TImGuiLayer.h"
 #include "platform/QuestionBox.h"
 #include "platform/TEINKeyboardDevice.h"
-#include "edit/TImGuiLayer.h"
 #include "platform/Window.h"
 
 #include <chrono>

@@ -9,21 +9,20 @@
 #include <cstdio>
 
 namespace {
-constexpr ImGuiWindowFlags PanelFlags =
-    ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
-    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav |
-    ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoTitleBar;
+constexpr ImGuiWindowFlags PanelFlags = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
+                                        ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
+                                        ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav |
+                                        ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoTitleBar;
 constexpr ImU32 PanelBackground = IM_COL32(15, 15, 18, 200);
 // The panels leave most of the picture to the demo; Mesa's software
 // rasteriser also pays for every pixel they cover.
-constexpr float TimelineShare = 0.26f;  // of the height, at the top
-constexpr float TrackerShare = 0.44f;   // of the width, at the left below it
-constexpr float ScriptShare = 0.32f;    // of the width, at the right below it
+constexpr float TimelineShare = 0.26f;     // of the height, at the top
+constexpr float TrackerShare = 0.44f;      // of the width, at the left below it
+constexpr float ScriptShare = 0.32f;       // of the width, at the right below it
 constexpr float StatusLineHeight = 20.0f;  // edit mode's status line at the bottom
 constexpr float CurveHeight = 36.0f;
 
-constexpr ImU32 GridColour[] = {IM_COL32(80, 80, 90, 255), IM_COL32(120, 120, 140, 255),
-                                IM_COL32(190, 190, 220, 255)};
+constexpr ImU32 GridColour[] = {IM_COL32(80, 80, 90, 255), IM_COL32(120, 120, 140, 255), IM_COL32(190, 190, 220, 255)};
 constexpr ImU32 EntryColour = IM_COL32(60, 90, 140, 230);
 constexpr ImU32 RunningColour = IM_COL32(70, 170, 110, 240);
 constexpr ImU32 SelectedOutline = IM_COL32(255, 220, 90, 255);
@@ -192,8 +191,7 @@ void TEditorPanels::DrawTimelineEntries(TEditor& editor, float rowHeight)
             std::snprintf(text, sizeof text, "%s  #%d %s  %.2f ms", entry.label.c_str(), entry.effect,
                           entry.effectName.c_str(), mean * 1000.0);
         } else {
-            std::snprintf(text, sizeof text, "%s  #%d %s", entry.label.c_str(), entry.effect,
-                          entry.effectName.c_str());
+            std::snprintf(text, sizeof text, "%s  #%d %s", entry.label.c_str(), entry.effect, entry.effectName.c_str());
         }
         const ImVec4 clip{min.x, min.y, max.x, max.y};
         draw->AddText(nullptr, 0.0f, {std::max(min.x, origin.x) + 3.0f, y + 1.0f}, TextColour, text, nullptr, 0.0f,
@@ -367,8 +365,8 @@ void TEditorPanels::DrawCurves(TEditor& editor, int32_t firstTrack, int32_t colu
         const auto values = curve_.Values();
         for (size_t i = 0; i < values.size(); ++i) {
             const float fx = static_cast<float>(i) / static_cast<float>(values.size() - 1);
-            points[i] = {x0 + fx * span, origin.y + CurveHeight - 2.0f -
-                                             (values[i] / curve_.Peak()) * (CurveHeight - 4.0f)};
+            points[i] = {x0 + fx * span,
+                         origin.y + CurveHeight - 2.0f - (values[i] / curve_.Peak()) * (CurveHeight - 4.0f)};
         }
         draw->AddRect({x0 - 1.0f, origin.y}, {x0 + span + 1.0f, origin.y + CurveHeight}, DimText);
         draw->AddPolyline(points.data(), static_cast<int>(points.size()), CurveColour, 0, 1.5f);
@@ -418,8 +416,8 @@ void TEditorPanels::DrawScriptPanel(TEditor& editor)
     for (size_t k = 0; k < bar.inputs.size(); ++k) {
         const InputSlot& slot = bar.inputs[k];
         if (slot.active) {
-            ImGui::TextWrapped("INPUT %zu: track %d value %d width %g ms lookahead %g ms", k, slot.track,
-                               slot.value, slot.width * 1000.0f, slot.lookahead * 1000.0f);
+            ImGui::TextWrapped("INPUT %zu: track %d value %d width %g ms lookahead %g ms", k, slot.track, slot.value,
+                               slot.width * 1000.0f, slot.lookahead * 1000.0f);
         }
     }
 }

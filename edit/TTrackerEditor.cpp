@@ -83,7 +83,10 @@ bool TTrackerEditor::HandleControl(const TEditKey& key)
     pending_.reset();
     switch (LetterOf(key)) {
     case 'c': clipboard_ = doc_.Copy(Block()); return true;
-    case 'x': clipboard_ = doc_.Copy(Block()); Edited(doc_.Clear(Block())); return true;
+    case 'x':
+        clipboard_ = doc_.Copy(Block());
+        Edited(doc_.Clear(Block()));
+        return true;
     case 'v': {
         const TCellRect at = Block();
         Edited(doc_.Paste(clipboard_, at.track, at.row));

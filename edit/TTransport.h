@@ -16,9 +16,9 @@ enum class TTransportCommand {
     BarForward,
     PatternBack,
     PatternForward,
-    JumpBack,     // ten seconds
+    JumpBack,  // ten seconds
     JumpForward,
-    Home,         // the script's start time
+    Home,  // the script's start time
     LoopStartHere,
     LoopEndHere,
     LoopClear,

@@ -28,9 +28,7 @@ std::string AbsolutePath(const std::string& path)
     return Absolute(path);
 }
 
-TWorkingFolders::TWorkingFolders() : start_(CurrentFolder()), demo_(start_)
-{
-}
+TWorkingFolders::TWorkingFolders() : start_(CurrentFolder()), demo_(start_) {}
 
 bool TWorkingFolders::Names(const std::string& name, const std::string& absolutePath) const
 {

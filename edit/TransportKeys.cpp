@@ -18,10 +18,14 @@ constexpr int KeyPadPlus = 0x4E;
 std::optional<TTransportCommand> ForCharacter(char character, int code)
 {
     using C = TTransportCommand;
-    if (character == '[' || (character == 0 && code == 0x1A)) return C::LoopStartHere;
-    if (character == ']' || (character == 0 && code == 0x1B)) return C::LoopEndHere;
-    if (character == '\\' || (character == 0 && code == 0x2B)) return C::LoopClear;
-    if (character == '-' || code == KeyPadMinus || (character == 0 && code == 0x0C)) return C::Slower;
+    if (character == '[' || (character == 0 && code == 0x1A))
+        return C::LoopStartHere;
+    if (character == ']' || (character == 0 && code == 0x1B))
+        return C::LoopEndHere;
+    if (character == '\\' || (character == 0 && code == 0x2B))
+        return C::LoopClear;
+    if (character == '-' || code == KeyPadMinus || (character == 0 && code == 0x0C))
+        return C::Slower;
     if (character == '=' || character == '+' || code == KeyPadPlus || (character == 0 && code == 0x0D)) {
         return C::Faster;
     }

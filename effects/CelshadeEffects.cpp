@@ -1,15 +1,15 @@
 #include "effects/CelshadeEffects.h"
 
+#include "audio/Music.h"
 #include "demo/EffectCatalogue.h"
-#include "gl/EGL2Materials.h"
-#include "gl/EGL2Textures.h"
 #include "demo/SharedValues.h"
 #include "gl/Billboards.h"
+#include "gl/DrawShortcuts.h"
+#include "gl/EGL2Materials.h"
+#include "gl/EGL2Textures.h"
 #include "gl/Lights.h"
-#include "audio/Music.h"
 #include "gl/Overlay2D.h"
 #include "platform/Window.h"
-#include "gl/DrawShortcuts.h"
 
 #include <GL/gl.h>
 
@@ -148,7 +148,8 @@ void TCylinderPlasma::DrawGrid(const Vec3& eye)
             glTranslatef(offset_[0].x, offset_[0].y, offset_[0].z);
             // A camera inside a cylinder sees its dark inside, which hides
             // the field: that one cylinder is drawn whole.
-            const Vec3 local{eye.x + 650.0f - offset_[0].x, eye.y + 10.0f - offset_[0].y, eye.z + 650.0f - offset_[0].z};
+            const Vec3 local{eye.x + 650.0f - offset_[0].x, eye.y + 10.0f - offset_[0].y,
+                             eye.z + 650.0f - offset_[0].z};
             const bool inside = culling && Contains(bounds_, local);
             if (inside) {
                 glDisable(GL_CULL_FACE);
@@ -169,13 +170,18 @@ constexpr const char* CylinderPlasmaFiles[] = {CylinderFile, ShadeRampFile, Pict
 
 const TEffectDescription CelshadeObjectDescription = {
     "quorvane::celshadeobj",
-    "A cartoon sphere with black outlines and specular flares from a light tumbling around it.", {}, "",
-    CelshadeObjectFiles, ""};
+    "A cartoon sphere with black outlines and specular flares from a light tumbling around it.",
+    {},
+    "",
+    CelshadeObjectFiles,
+    ""};
 const TEffectDescription CylinderPlasmaDescription = {
     "quorvane::cylinders",
     "A field of 21 x 21 cylinders bobbing in a sine plasma, mirrored below, fogged into black, under a "
     "translucent picture.",
-    {}, "input 0 (as it comes, not held) lifts the cylinders, with the music's spectrum", CylinderPlasmaFiles,
+    {},
+    "input 0 (as it comes, not held) lifts the cylinders, with the music's spectrum",
+    CylinderPlasmaFiles,
     ""};
 
 namespace {

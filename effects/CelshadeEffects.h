@@ -38,8 +38,8 @@ private:
     void DrawGrid(const Vec3& eye);
 
     TEGL2CelshadeBrush brush_;
-    TBox bounds_;  // the cylinder model's box, grown by the near plane's reach:
-                   // a camera inside it sees the model's inside
+    TBox bounds_;     // the cylinder model's box, grown by the near plane's reach:
+                      // a camera inside it sees the model's inside
     TLights offset_;  // scratch for the per-cylinder translation
     int32_t shaderTexture_ = 0;
     int32_t overlayTexture_ = 0;

@@ -11,7 +11,7 @@
 struct TFirkantaView {
     float fieldOfView = 0;  // degrees
     Vec3 eye;
-    Vec3 centre;            // below the block, (0, -35, 0)
+    Vec3 centre;  // below the block, (0, -35, 0)
 };
 // Mode 1 swings fast with a 100-degree view; the others slowly at 50.
 [[nodiscard]] TFirkantaView FirkantaView(int mode, float seconds);

@@ -1,9 +1,9 @@
 #include "effects/GenericEffects.h"
 
 #include "demo/EffectCatalogue.h"
-#include "gl/EGL2Materials.h"
 #include "demo/SharedValues.h"
 #include "gl/Billboards.h"
+#include "gl/EGL2Materials.h"
 #include "gl/Overlay2D.h"
 #include "gl/SceneState.h"
 
@@ -53,17 +53,23 @@ constexpr TParameterInfo ParticleParameters[] = {
 }  // namespace
 
 const TEffectDescription ObjectDescription = {
-    "object", "A 3D model spinning in front of a camera at (100, 100, 100) that looks at the origin.",
-    ObjectParameters, "", {}, "Only the model's first mesh is drawn; the spin restarts at every bar."};
+    "object",
+    "A 3D model spinning in front of a camera at (100, 100, 100) that looks at the origin.",
+    ObjectParameters,
+    "",
+    {},
+    "Only the model's first mesh is drawn; the spin restarts at every bar."};
 const TEffectDescription ParticlesDescription = {
-    "particles", "A box of additive sprites moving at random speeds, seen from (100, 100, 100).",
-    ParticleParameters, "input 0 swells the sprites by S", {},
+    "particles",
+    "A box of additive sprites moving at random speeds, seen from (100, 100, 100).",
+    ParticleParameters,
+    "input 0 swells the sprites by S",
+    {},
     "The particles move in 60 steps a second of the time the effect has been on screen, earlier bars "
     "included: the same at any frame rate and wherever a run starts. Going back in time starts them again "
     "from their spawn."};
 const TEffectDescription LinesDescription = {
-    "lines", "Thirty-one thin grey light bars swaying across the right half of an 800 x 600 picture.", {}, "",
-    {}, ""};
+    "lines", "Thirty-one thin grey light bars swaying across the right half of an 800 x 600 picture.", {}, "", {}, ""};
 
 void T3DObject::Load()
 {
@@ -71,8 +77,7 @@ void T3DObject::Load()
     if (S != 0.0f) {
         brush_->ScaleAll({S, S, S});
     }
-    colour_ = {static_cast<float>(E) / 255.0f, static_cast<float>(F) / 255.0f, static_cast<float>(G) / 255.0f,
-               0.0f};
+    colour_ = {static_cast<float>(E) / 255.0f, static_cast<float>(F) / 255.0f, static_cast<float>(G) / 255.0f, 0.0f};
     mode_ = 0;
     if (!B.empty()) {
         texture_ = LoadTexture(B);

@@ -3,12 +3,12 @@
 // a spinning model (`object`), a box of additive sprite particles
 // (`particles`) and thin light bars swaying across the screen (`lines`).
 // Load and Render need the GL context current.
+#include "core/Types.h"
 #include "demo/EffectDescription.h"
 #include "demo/TSEffect.h"
 #include "render/TEGLBrush.h"
 #include "render/TEGLVolume.h"
 #include "render/TFixedStepClock.h"
-#include "core/Types.h"
 
 #include <memory>
 

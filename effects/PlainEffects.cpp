@@ -1,9 +1,9 @@
 #include "effects/PlainEffects.h"
 
 #include "demo/EffectCatalogue.h"
-#include "gl/EGL2Materials.h"
 #include "demo/ScriptError.h"
 #include "demo/SharedValues.h"
+#include "gl/EGL2Materials.h"
 #include "gl/Overlay2D.h"
 
 #include <GL/gl.h>
@@ -50,22 +50,30 @@ void PanelCorner(const TSEffect& effect, float input0, float& x, float& y)
     }
 }
 
-#define QV_CORNER                                                                                          \
-    {"X", "left edge of the rectangle", "overlay pixels", "0", "any number"},                              \
-        {"Y", "bottom edge of the rectangle", "overlay pixels", "0", "any number"},                        \
-        {"W", "width, to the right of X", "overlay pixels", "800", "any number"},                          \
-        {"H", "height, upwards from Y", "overlay pixels", "600", "any number"}
-#define QV_DRIFT                                                                                           \
+#define QV_CORNER                                                                   \
+    {"X", "left edge of the rectangle", "overlay pixels", "0", "any number"},       \
+        {"Y", "bottom edge of the rectangle", "overlay pixels", "0", "any number"}, \
+        {"W", "width, to the right of X", "overlay pixels", "800", "any number"},   \
+    {                                                                               \
+        "H", "height, upwards from Y", "overlay pixels", "600", "any number"        \
+    }
+#define QV_DRIFT                                                                                              \
     {"VX", "drift to the right, from the start of each bar", "overlay pixels per second", "0", "any number"}, \
-        {"VY", "drift upwards, from the start of each bar", "overlay pixels per second", "0", "any number"}
-#define QV_COLOUR                                                                                          \
-    {"E", "red", "", "255", "0 to 255"}, {"F", "green", "", "255", "0 to 255"},                            \
-        {"G", "blue", "", "255", "0 to 255"}
-#define QV_PANEL                                                                                           \
-    {"S", "shake while input 0 is above 0", "hundredths of an overlay pixel", "0", "0 for none"},          \
-        {"A", "the picture", "file", "none: required", "BMP, JPG, PNG or TGA file"},                       \
-        {"B", "a grey picture used as A's alpha (white opaque); A must then be a JPG too", "file",         \
-         "none: A's own alpha", "JPG file of A's size"}
+    {                                                                                                         \
+        "VY", "drift upwards, from the start of each bar", "overlay pixels per second", "0", "any number"     \
+    }
+#define QV_COLOUR                                                               \
+    {"E", "red", "", "255", "0 to 255"}, {"F", "green", "", "255", "0 to 255"}, \
+    {                                                                           \
+        "G", "blue", "", "255", "0 to 255"                                      \
+    }
+#define QV_PANEL                                                                                  \
+    {"S", "shake while input 0 is above 0", "hundredths of an overlay pixel", "0", "0 for none"}, \
+        {"A", "the picture", "file", "none: required", "BMP, JPG, PNG or TGA file"},              \
+    {                                                                                             \
+        "B", "a grey picture used as A's alpha (white opaque); A must then be a JPG too", "file", \
+            "none: A's own alpha", "JPG file of A's size"                                         \
+    }
 
 constexpr TParameterInfo ColourRectangle[] = {QV_CORNER, QV_DRIFT, QV_COLOUR};
 constexpr TParameterInfo InvertRectangle[] = {QV_CORNER};
@@ -79,20 +87,35 @@ constexpr TParameterInfo AdditivePanel[] = {
 }  // namespace
 
 const TEffectDescription PlainColorDescription = {
-    "plaincolor", "A rectangle of one colour over the frame: backgrounds, fades, bars.", ColourRectangle, "", {},
-    "Without parameters it covers an 800 x 600 picture in white."};
+    "plaincolor", "A rectangle of one colour over the frame: backgrounds, fades, bars.", ColourRectangle, "",
+    {},           "Without parameters it covers an 800 x 600 picture in white."};
 const TEffectDescription FlashDescription = {
-    "flash", "A rectangle of one colour whose opacity is input 0: flashes and fades on the beat.",
-    ColourRectangle, "input 0 is the opacity (0 transparent, 1 opaque), as the envelope gives it", {}, ""};
+    "flash",
+    "A rectangle of one colour whose opacity is input 0: flashes and fades on the beat.",
+    ColourRectangle,
+    "input 0 is the opacity (0 transparent, 1 opaque), as the envelope gives it",
+    {},
+    ""};
 const TEffectDescription InverseFlashDescription = {
-    "invertflash", "Inverts the colours of what is drawn under its rectangle, as strongly as input 0.",
-    InvertRectangle, "input 0 is the strength (0 draws nothing, 1 inverts fully)", {}, ""};
+    "invertflash",
+    "Inverts the colours of what is drawn under its rectangle, as strongly as input 0.",
+    InvertRectangle,
+    "input 0 is the strength (0 draws nothing, 1 inverts fully)",
+    {},
+    ""};
 const TEffectDescription PlainTextureDescription = {
-    "plaintexture", "A picture on a rectangle, blended by its alpha: logos, title cards.", Panel,
-    "input 0 shakes the picture by S", {}, "A missing A ends the demo with a script error."};
+    "plaintexture",
+    "A picture on a rectangle, blended by its alpha: logos, title cards.",
+    Panel,
+    "input 0 shakes the picture by S",
+    {},
+    "A missing A ends the demo with a script error."};
 const TEffectDescription PlainTextureAddDescription = {
-    "plaintextureadd", "A picture on a rectangle, added to the frame (lightens): glows, light leaks.",
-    AdditivePanel, "input 0 shakes the picture by S", {},
+    "plaintextureadd",
+    "A picture on a rectangle, added to the frame (lightens): glows, light leaks.",
+    AdditivePanel,
+    "input 0 shakes the picture by S",
+    {},
     "SS starts at 0, so the picture is invisible until the script sets SS."};
 
 TPlainColor::TPlainColor()

@@ -2,12 +2,12 @@
 
 #include "core/Errors.h"
 #include "core/MessageBox.h"
+#include "core/TRandomSequence.h"
 #include "demo/Conversions.h"
 #include "demo/EffectCatalogue.h"
-#include "gl/EGL2Materials.h"
 #include "demo/ScriptError.h"
 #include "demo/SharedValues.h"
-#include "core/TRandomSequence.h"
+#include "gl/EGL2Materials.h"
 #include "gl/Overlay2D.h"
 #include "gl/RenderTexture.h"
 #include "gl/SceneState.h"
@@ -143,23 +143,34 @@ namespace {
 constexpr TParameterInfo PRTTParameters[] = {
     {"E", "side of the square the following effects draw into", "pixels", "0", "1 to the window's height"}};
 constexpr TParameterInfo RTTParameters[] = {
-    {"E", "side of the square copied into the texture (the same as the quorvane::prtt before it); also the "
-          "mosaic's grid size",
+    {"E",
+     "side of the square copied into the texture (the same as the quorvane::prtt before it); also the "
+     "mosaic's grid size",
      "pixels", "0", "a power of two up to the window's height"}};
 }  // namespace
 
 const TEffectDescription PRTTDescription = {
-    "quorvane::prtt", "Starts a render to texture: the effects after it in the frame draw into an E x E square.",
-    PRTTParameters, "", {}, "Run quorvane::rtt after the effects to capture, in the same frame."};
+    "quorvane::prtt",
+    "Starts a render to texture: the effects after it in the frame draw into an E x E square.",
+    PRTTParameters,
+    "",
+    {},
+    "Run quorvane::rtt after the effects to capture, in the same frame."};
 const TEffectDescription RTTDescription = {
-    "quorvane::rtt", "Ends a render to texture: copies the E x E square into its texture and restores the "
-                     "full picture.",
-    RTTParameters, "", {}, "quorvane::pixelize shows the texture."};
+    "quorvane::rtt",
+    "Ends a render to texture: copies the E x E square into its texture and restores the "
+    "full picture.",
+    RTTParameters,
+    "",
+    {},
+    "quorvane::pixelize shows the texture."};
 const TEffectDescription PixelizeDescription = {
     "quorvane::pixelize",
     "Clears the frame and redraws a quorvane::rtt effect's texture as a shaking mosaic of (E - 1) x (E - 1) "
     "cells.",
-    {}, "", {},
+    {},
+    "",
+    {},
     "The LOAD line names the source: LOAD quorvane::pixelize NUMBER SOURCE, where SOURCE is a quorvane::rtt "
     "loaded earlier; the grid size is the source's E."};
 
@@ -169,8 +180,9 @@ namespace {
 std::unique_ptr<TSEffect> MakePixelize(const TEffectContext& context)
 {
     if (context.tokens.size() < 4) {
-        ShowFinalMessageBox("Quorvane", "quorvane::pixelize needs a source effect to recieve input image from "
-                                        "(ie. quorvane:rtt). Demo will now crash");
+        ShowFinalMessageBox("Quorvane",
+                            "quorvane::pixelize needs a source effect to recieve input image from "
+                            "(ie. quorvane:rtt). Demo will now crash");
         throw EDemoAbort("quorvane::pixelize without a source effect");
     }
     const int32_t source = StrToInt(context.tokens[3]);

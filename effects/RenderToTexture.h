@@ -10,10 +10,10 @@
 // E is each effect's own script field; the mosaic takes its grid size from its
 // source. The demo owns all three; the mosaic refers to its source without
 // owning it. GL context current for Load and Render.
-#include "demo/TDemoHost.h"
-#include "demo/EffectDescription.h"
-#include "demo/TSEffect.h"
 #include "core/Types.h"
+#include "demo/EffectDescription.h"
+#include "demo/TDemoHost.h"
+#include "demo/TSEffect.h"
 
 #include <vector>
 

@@ -1,14 +1,14 @@
 #include "effects/TArmSlime.h"
 
 #include "demo/EffectCatalogue.h"
-#include "gl/EGL2Materials.h"
 #include "demo/SharedValues.h"
 #include "gl/Billboards.h"
 #include "gl/DrawShortcuts.h"
+#include "gl/EGL2Materials.h"
 #include "gl/RampTextures.h"
+#include "gl/SceneState.h"
 #include "platform/Window.h"
 #include "render/MeshGeometry.h"
-#include "gl/SceneState.h"
 
 #include <GL/gl.h>
 
@@ -230,8 +230,11 @@ constexpr const char* ArmSlimeFiles[] = {ArmFile, ArmRampFile, FlareFile};
 }  // namespace
 
 const TEffectDescription ArmSlimeDescription = {
-    "quorvane::armslime", "A flower of 120 bending arms under a wavy band of blue flares.", {},
-    "demotrack track 0 rising moves the camera", ArmSlimeFiles,
+    "quorvane::armslime",
+    "A flower of 120 bending arms under a wavy band of blue flares.",
+    {},
+    "demotrack track 0 rising moves the camera",
+    ArmSlimeFiles,
     "The arm bends and the camera orbits in 120 steps a second of the entry's clock, the same at any frame rate."};
 
 namespace {

@@ -15,9 +15,9 @@
 // Owned by the demo's effect table. Built after INIT with the GL context
 // current; needs the files its description lists (mesh 0 of the model is
 // the arm). Leaves lighting and fog off, blending on and back faces culled.
+#include "core/TRandomSequence.h"
 #include "demo/EffectDescription.h"
 #include "demo/TSEffect.h"
-#include "core/TRandomSequence.h"
 #include "render/TEGLDeformBrush.h"
 #include "render/TFixedStepClock.h"
 

@@ -87,8 +87,8 @@ float TBarGraph::RowAlpha(float bandValue, int32_t row)
 void TBarGraph::LayoutColumn(int32_t column, float bandValue)
 {
     const float level = MarkerLevel(peaks_[static_cast<size_t>(column)], style_.levelCap);
-    const float columnX = style_.originX + ColumnStep * static_cast<float>(column) +
-                          (column % 2 == 1 ? OddColumnShift : 0.0f);
+    const float columnX =
+        style_.originX + ColumnStep * static_cast<float>(column) + (column % 2 == 1 ? OddColumnShift : 0.0f);
     for (int32_t row = 0; row < style_.rows; ++row) {
         const bool marker = static_cast<float>(row) == level;
         const float alpha = RowAlpha(bandValue, row);

@@ -34,7 +34,7 @@ struct TBarGraphStyle {
     int32_t rows = 0;       // squares per column, at most TBarGraph::MaxRows
     float levelCap = 0.0f;  // highest row the marker reaches
     float decayPerSecond = 0.0f;
-    float originX = 0.0f;   // lower-left corner of the first square
+    float originX = 0.0f;  // lower-left corner of the first square
     float originY = 0.0f;
 };
 

@@ -1,19 +1,19 @@
 #include "effects/TDotPixel.h"
 
+#include "audio/Music.h"
 #include "demo/EffectCatalogue.h"
-#include "gl/EGL2Materials.h"
-#include "gl/EGL2Textures.h"
 #include "demo/SharedValues.h"
 #include "effects/DotPixelGrid.h"
 #include "effects/FlowerTwist.h"
 #include "gl/Billboards.h"
 #include "gl/DrawShortcuts.h"
-#include "audio/Music.h"
+#include "gl/EGL2Materials.h"
+#include "gl/EGL2Textures.h"
 #include "gl/Overlay2D.h"
 #include "gl/RenderTexture.h"
+#include "gl/SceneState.h"
 #include "gl/TextureNames.h"
 #include "platform/Window.h"
-#include "gl/SceneState.h"
 
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
@@ -346,7 +346,10 @@ const TEffectDescription DotPixelDescription = {
     "quorvane::greetings",
     "A greetings scroller behind a twisting flower, redrawn as a grid of ring-shaped dots that grows and "
     "shrinks on the beat.",
-    {}, "", DotPixelFiles, "Lays its 2D out for an 800 x 600 picture."};
+    {},
+    "",
+    DotPixelFiles,
+    "Lays its 2D out for an 800 x 600 picture."};
 
 namespace {
 const TEffectRegistration DotPixelRow{DotPixelDescription, MakeEffect<TDotPixel>};

@@ -1,18 +1,16 @@
 #pragma once
 // quorvane::greetings: a strip of greeting text scrolls behind a twisting
-// three-part cel-shaded flower with rising blue sparks; the picture is rendered at n x n pixels and redrawn as a grid of
-// ring-shaped dots, one per low-resolution pixel. On a fixed beat pattern n
-// goes 128 -> 64 -> 32 -> 64 -> 128, then the camera zooms out. n is shared
-// by every instance and kept across runs; building the effect (a demo loaded
-// or rebuilt) starts it at 128 again. The sparks rise in fixed steps on the
-// entry's clock and start again as seeded when that clock goes back. Reads
-// no parameters or inputs; spectrum band 4 swells the sparks.
+// three-part cel-shaded flower with rising blue sparks; the picture is rendered at n x n pixels and redrawn as a grid
+// of ring-shaped dots, one per low-resolution pixel. On a fixed beat pattern n goes 128 -> 64 -> 32 -> 64 -> 128, then
+// the camera zooms out. n is shared by every instance and kept across runs; building the effect (a demo loaded or
+// rebuilt) starts it at 128 again. The sparks rise in fixed steps on the entry's clock and start again as seeded when
+// that clock goes back. Reads no parameters or inputs; spectrum band 4 swells the sparks.
 //
 // Owned by the demo's effect table. Built after INIT with the GL context
 // current; needs the files its description lists (the flower model has
 // three meshes). Lays its 2D out for an 800 x 600 window.
-#include "demo/EffectDescription.h"
 #include "core/TRandomSequence.h"
+#include "demo/EffectDescription.h"
 #include "demo/TSEffect.h"
 #include "render/CelShading.h"
 #include "render/TEGL2CelshadeBrush.h"

@@ -1,11 +1,11 @@
 #include "effects/TFirkantaRom.h"
 
 #include "demo/EffectCatalogue.h"
-#include "gl/EGL2Materials.h"
 #include "demo/SharedValues.h"
 #include "effects/FirkantaRomPath.h"
 #include "effects/FlowerTwist.h"
 #include "gl/Billboards.h"
+#include "gl/EGL2Materials.h"
 #include "platform/Window.h"
 
 #include <GL/gl.h>
@@ -96,16 +96,21 @@ void TFirkantaRom::Render(const TInputArray&)
 
 namespace {
 constexpr TParameterInfo FirkantaRomParameters[] = {
-    {"E", "the camera: 1 swings wide and fast round a still flower, 2 twists the flower under a slow narrow "
-          "camera, others take that camera untwisted",
+    {"E",
+     "the camera: 1 swings wide and fast round a still flower, 2 twists the flower under a slow narrow "
+     "camera, others take that camera untwisted",
      "", "0 (as 1)", "1, 2 or another whole number"}};
 constexpr const char* FirkantaRomFiles[] = {RoomFile, FlowerFile, BlackRampFile, RedRampFile, GreenRampFile};
 }  // namespace
 
 const TEffectDescription FirkantaRomDescription = {
-    "quorvane::tetris", "A cel-shaded square room with outlined edges and a three-part flower, lit by a tumbling "
-                        "light.",
-    FirkantaRomParameters, "", FirkantaRomFiles, ""};
+    "quorvane::tetris",
+    "A cel-shaded square room with outlined edges and a three-part flower, lit by a tumbling "
+    "light.",
+    FirkantaRomParameters,
+    "",
+    FirkantaRomFiles,
+    ""};
 
 namespace {
 const TEffectRegistration FirkantaRomRow{FirkantaRomDescription, MakeEffect<TFirkantaRom>};

@@ -1,12 +1,12 @@
 #include "effects/TQuorvaneIntro.h"
 
+#include "audio/Music.h"
 #include "demo/EffectCatalogue.h"
-#include "gl/EGL2Materials.h"
 #include "demo/SharedValues.h"
 #include "effects/CameraLimits.h"
 #include "gl/Billboards.h"
+#include "gl/EGL2Materials.h"
 #include "gl/Lights.h"
-#include "audio/Music.h"
 #include "platform/Window.h"
 #include "render/MeshDrawing.h"
 
@@ -139,16 +139,26 @@ constexpr const char* IntroFiles[] = {RoomFile};
 }  // namespace
 
 const TEffectDescription Intro1Description = {
-    "quorvane::intro1", "The opening flight through a white room with black outlines; eight objects move.", {},
-    "input 0 pulls the fog closer; inputs 1 to 8 (held) push objects 1 to 8", IntroFiles,
+    "quorvane::intro1",
+    "The opening flight through a white room with black outlines; eight objects move.",
+    {},
+    "input 0 pulls the fog closer; inputs 1 to 8 (held) push objects 1 to 8",
+    IntroFiles,
     "Mesh 0 is the room, meshes 1 to 8 the objects."};
 const TEffectDescription Intro2Description = {
-    "quorvane::intro2", "The second flight through the white room; the objects turn red one by one.", {},
-    "input 0 pulls the fog closer; inputs 11 to 18 (held) redden objects 1 to 8", IntroFiles,
+    "quorvane::intro2",
+    "The second flight through the white room; the objects turn red one by one.",
+    {},
+    "input 0 pulls the fog closer; inputs 11 to 18 (held) redden objects 1 to 8",
+    IntroFiles,
     "Mesh 0 is the room, meshes 1 to 8 the objects."};
 const TEffectDescription Intro3Description = {
-    "quorvane::intro3", "The third flight, through the second room (mesh 9); the objects stay red.", {},
-    "input 0 pulls the fog closer", IntroFiles, "Mesh 9 is the room, meshes 1 to 8 the objects."};
+    "quorvane::intro3",
+    "The third flight, through the second room (mesh 9); the objects stay red.",
+    {},
+    "input 0 pulls the fog closer",
+    IntroFiles,
+    "Mesh 9 is the room, meshes 1 to 8 the objects."};
 
 namespace {
 // The three intro scenes are one class told its variant.

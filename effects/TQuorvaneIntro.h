@@ -18,7 +18,7 @@
 struct TIntroView {
     float fieldOfView = 60;  // degrees, kept below 180
     Vec3 eyeBeforeTurn;
-    Vec3 eye;                // eyeBeforeTurn turned by (8t, 10t, 2t) degrees
+    Vec3 eye;  // eyeBeforeTurn turned by (8t, 10t, 2t) degrees
     Vec3 centre;
     float fogEnd = 0;
 };

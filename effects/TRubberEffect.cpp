@@ -1,12 +1,12 @@
 #include "effects/TRubberEffect.h"
 
+#include "audio/Music.h"
 #include "demo/EffectCatalogue.h"
-#include "gl/EGL2Materials.h"
-#include "gl/EGL2Textures.h"
 #include "demo/SharedValues.h"
 #include "gl/Billboards.h"
+#include "gl/EGL2Materials.h"
+#include "gl/EGL2Textures.h"
 #include "gl/Lights.h"
-#include "audio/Music.h"
 #include "gl/Overlay2D.h"
 #include "platform/Window.h"
 #include "render/RubberDrawing.h"
@@ -167,7 +167,10 @@ constexpr const char* RubberFiles[] = {TorusFile, SceneryFile, RampFile,    Dark
 }  // namespace
 
 const TEffectDescription RubberDescription = {
-    "quorvane::rubber", "A soft rubber torus dragged through white fog, bouncing on a wavy floor.", {}, "",
+    "quorvane::rubber",
+    "A soft rubber torus dragged through white fog, bouncing on a wavy floor.",
+    {},
+    "",
     RubberFiles,
     "The body moves in 120 steps a second of the entry's clock, the same at any frame rate, and keeps its state "
     "across bars."};

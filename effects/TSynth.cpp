@@ -1,14 +1,14 @@
 #include "effects/TSynth.h"
 
+#include "audio/Music.h"
 #include "demo/EffectCatalogue.h"
-#include "gl/EGL2Materials.h"
 #include "demo/SharedValues.h"
 #include "gl/Billboards.h"
+#include "gl/EGL2Materials.h"
 #include "gl/Lights.h"
-#include "audio/Music.h"
 #include "gl/RenderTexture.h"
-#include "platform/Window.h"
 #include "gl/SceneState.h"
+#include "platform/Window.h"
 #include "render/TEGLBrush.h"
 #include "render/VectorMath.h"
 
@@ -46,9 +46,9 @@ struct TDrawStep {
 };
 
 constexpr TDrawStep DrawOrder[] = {
-    {false, 0, TRamp::White}, {true, 1, TRamp::White},  {false, 3, TRamp::Black}, {false, 4, TRamp::Black},
-    {false, 5, TRamp::Red},   {true, 0, TRamp::White},  {false, 7, TRamp::White}, {false, 8, TRamp::Red},
-    {false, 9, TRamp::Red},   {false, 10, TRamp::Red},  {false, 11, TRamp::Yellow}, {false, 12, TRamp::Black},
+    {false, 0, TRamp::White},  {true, 1, TRamp::White}, {false, 3, TRamp::Black},   {false, 4, TRamp::Black},
+    {false, 5, TRamp::Red},    {true, 0, TRamp::White}, {false, 7, TRamp::White},   {false, 8, TRamp::Red},
+    {false, 9, TRamp::Red},    {false, 10, TRamp::Red}, {false, 11, TRamp::Yellow}, {false, 12, TRamp::Black},
     {false, 13, TRamp::White}, {false, 14, TRamp::Red},
 };
 
@@ -172,13 +172,16 @@ void TSynth::DrawScreen(int32_t screen)
 }
 
 namespace {
-constexpr const char* SynthFiles[] = {ModelFile,     ScreenFile,     RedRampFile,    WhiteRampFile,
+constexpr const char* SynthFiles[] = {ModelFile,     ScreenFile,    RedRampFile,    WhiteRampFile,
                                       BlackRampFile, GreenRampFile, YellowRampFile, BarFile};
 }  // namespace
 
-const TEffectDescription SynthDescription = {
-    "quorvane::synth", "A cel-shaded synthesizer whose screens show the music's spectrum.", {},
-    "demotrack track 1 rising cuts the camera", SynthFiles, ""};
+const TEffectDescription SynthDescription = {"quorvane::synth",
+                                             "A cel-shaded synthesizer whose screens show the music's spectrum.",
+                                             {},
+                                             "demotrack track 1 rising cuts the camera",
+                                             SynthFiles,
+                                             ""};
 
 namespace {
 const TEffectRegistration SynthRow{SynthDescription, MakeEffect<TSynth>};

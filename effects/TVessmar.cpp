@@ -1,15 +1,15 @@
 #include "effects/TVessmar.h"
 
+#include "audio/Music.h"
 #include "demo/EffectCatalogue.h"
-#include "gl/EGL2Materials.h"
 #include "demo/SharedValues.h"
 #include "effects/VessmarPath.h"
 #include "gl/Billboards.h"
+#include "gl/EGL2Materials.h"
 #include "gl/Lights.h"
-#include "audio/Music.h"
 #include "gl/RenderTexture.h"
-#include "platform/Window.h"
 #include "gl/SceneState.h"
+#include "platform/Window.h"
 
 #include <GL/gl.h>
 
@@ -193,15 +193,18 @@ void TVessmar::Render(const TInputArray& inputs)
 }
 
 namespace {
-constexpr const char* VessmarFiles[] = {RoomFile,      ShadeRampFile,  RedRampFile,       BlackRampFile,
-                                        GreenRampFile, DarkRampFile,   BarFile,           CodePanelFile,
-                                        MusicPanelFile, GraphicsPanelFile, FlareFile,        StarFile};
+constexpr const char* VessmarFiles[] = {RoomFile,       ShadeRampFile,     RedRampFile, BlackRampFile,
+                                        GreenRampFile,  DarkRampFile,      BarFile,     CodePanelFile,
+                                        MusicPanelFile, GraphicsPanelFile, FlareFile,   StarFile};
 }  // namespace
 
 const TEffectDescription VessmarDescription = {
     "quorvane::room",
     "The credits room: picture panels, a spectrum screen, a spinning glass and flares pulsing with the music.",
-    {}, "input 0 shakes the camera", VessmarFiles, ""};
+    {},
+    "input 0 shakes the camera",
+    VessmarFiles,
+    ""};
 
 namespace {
 const TEffectRegistration VessmarRow{VessmarDescription, MakeEffect<TVessmar>};

@@ -1,11 +1,11 @@
 #include "effects/Visualizers.h"
 
-#include "demo/EffectCatalogue.h"
-#include "gl/EGL2Materials.h"
+#include "audio/Music.h"
 #include "core/TRandomSequence.h"
+#include "demo/EffectCatalogue.h"
 #include "demo/SharedValues.h"
 #include "gl/BaseLevelSampling.h"
-#include "audio/Music.h"
+#include "gl/EGL2Materials.h"
 #include "gl/Overlay2D.h"
 #include "gl/SceneState.h"
 
@@ -139,11 +139,18 @@ constexpr const char* CornerFiles[] = {CornerColourFile, CornerAlphaFile};
 }  // namespace
 
 const TEffectDescription VisualizerDescription = {
-    "quorvane::visualize", "The music's spectrum as an 8-column bar graph near the middle of the picture.", {},
-    "", BarFiles, "Lays its 2D out for an 800 x 600 picture."};
-const TEffectDescription Visualizer2Description = {
-    "quorvane::visualize2", "A smaller spectrum bar graph with quicker peaks at the lower left.", {}, "",
-    BarFiles, "Lays its 2D out for an 800 x 600 picture."};
+    "quorvane::visualize",
+    "The music's spectrum as an 8-column bar graph near the middle of the picture.",
+    {},
+    "",
+    BarFiles,
+    "Lays its 2D out for an 800 x 600 picture."};
+const TEffectDescription Visualizer2Description = {"quorvane::visualize2",
+                                                   "A smaller spectrum bar graph with quicker peaks at the lower left.",
+                                                   {},
+                                                   "",
+                                                   BarFiles,
+                                                   "Lays its 2D out for an 800 x 600 picture."};
 const TEffectDescription NoiseDescription = {
     "quorvane::noise",
     "Film grain: a noise picture added at a random offset that changes 60 times a demo second.",
@@ -151,9 +158,12 @@ const TEffectDescription NoiseDescription = {
     "",
     NoiseFiles,
     "Lays its 2D out for an 800 x 600 picture."};
-const TEffectDescription CornersDescription = {
-    "quorvane::corners", "Four dark vignette corners.", {}, "input 0 enlarges the corners", CornerFiles,
-    "Lays its 2D out for an 800 x 600 picture."};
+const TEffectDescription CornersDescription = {"quorvane::corners",
+                                               "Four dark vignette corners.",
+                                               {},
+                                               "input 0 enlarges the corners",
+                                               CornerFiles,
+                                               "Lays its 2D out for an 800 x 600 picture."};
 
 namespace {
 const TEffectRegistration VisualizerRow{VisualizerDescription, MakeEffect<TVisualizer>};

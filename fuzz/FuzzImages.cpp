@@ -11,21 +11,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const auto bytes = FuzzBytes(data + 1, size - 1);
     RunAllowingReaderErrors([&] {
         switch (data[0] % 5) {
-        case 0:
-            (void)DecodeBMP(bytes, "fuzz.bmp");
-            break;
-        case 1:
-            (void)DecodeTGA(bytes, "fuzz.tga");
-            break;
-        case 2:
-            (void)DecodeJPG(bytes, "fuzz.jpg");
-            break;
-        case 3:
-            (void)DecodeJPGAlpha(bytes, "fuzz.jpg", bytes, "fuzz-a.jpg");
-            break;
-        default:
-            (void)DecodePNG(bytes, "fuzz.png");
-            break;
+        case 0: (void)DecodeBMP(bytes, "fuzz.bmp"); break;
+        case 1: (void)DecodeTGA(bytes, "fuzz.tga"); break;
+        case 2: (void)DecodeJPG(bytes, "fuzz.jpg"); break;
+        case 3: (void)DecodeJPGAlpha(bytes, "fuzz.jpg", bytes, "fuzz-a.jpg"); break;
+        default: (void)DecodePNG(bytes, "fuzz.png"); break;
         }
     });
     return 0;

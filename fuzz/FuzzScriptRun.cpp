@@ -9,12 +9,12 @@
 // long run does not grow. Models and textures are found when QV_FUZZ_DATA
 // names a folder with the production's data (tools/run-fuzz sets it).
 #include "FuzzSupport.h"
-#include "gl/EGL2Materials.h"
 #include "demo/EffectCatalogue.h"
 #include "demo/SharedValues.h"
 #include "demo/TSDemo.h"
 #include "demo/TScriptReader.h"
 #include "gl/BitmapFont.h"
+#include "gl/EGL2Materials.h"
 #include "gl/Overlay2D.h"
 #include "gl/TimerOverlay.h"
 #include "platform/Window.h"
@@ -31,15 +31,14 @@
 
 namespace {
 constexpr const char* EdgeValues[] = {
-    "0",          "-1",        "1",           "2",          "3",           "7",           "255",
-    "256",        "4096",      "4097",        "16384",      "65535",       "100000",      "100001",
-    "2147483647", "-2147483648", "99999999999", "1e38",     "-1e38",       "3.4e38",      "1e-38",
-    "0.5",        "-0.0",      "NaN",         "nan",        "inf",         "1e39",        "",
-    "120",        "50",        "1000",        "-100000",
+    "0",           "-1",   "1",     "2",      "3",      "7",      "255",        "256",
+    "4096",        "4097", "16384", "65535",  "100000", "100001", "2147483647", "-2147483648",
+    "99999999999", "1e38", "-1e38", "3.4e38", "1e-38",  "0.5",    "-0.0",       "NaN",
+    "nan",         "inf",  "1e39",  "",       "120",    "50",     "1000",       "-100000",
 };
 
 // Text arguments: file names the effects may ask for, and nonsense.
-constexpr const char* Words[] = {"",  "none.jpg", "forceback", "respawn",   "x.3ds", "/",
+constexpr const char* Words[] = {"",  "none.jpg", "forceback", "respawn",   "x.3ds",     "/",
                                  ".", "a b",      "$m",        "flare.jpg", "flower.3ds"};
 
 constexpr float FrameTimes[] = {0.0f, 0.1f, 0.5f, 1.0f, 4.0f, 30.0f, 1.0e6f, -1.0f, 1.0e38f, 0.25f};
@@ -65,8 +64,8 @@ std::string ScriptLine(TChoices& choices)
     if (word.arguments == TScriptArguments::Effect) {
         const auto catalogue = EffectCatalogue();
         line += std::string(" ") + catalogue[choices.Pick(catalogue.size())].name;
-        line += " " + std::to_string(choices.Pick(6));       // effect number
-        line += " " + std::to_string(choices.Pick(6));       // a pixelize source
+        line += " " + std::to_string(choices.Pick(6));  // effect number
+        line += " " + std::to_string(choices.Pick(6));  // a pixelize source
         return line;
     }
     const bool text = word.arguments == TScriptArguments::Name;
@@ -114,9 +113,9 @@ private:
 };
 
 struct TFuzzWorld {
-    std::string home;       // where libFuzzer reads its corpus from
-    std::string dataFolder; // where each input runs
-    std::string demotrack;  // absolute path of an 8-track, 64-row demotrack
+    std::string home;        // where libFuzzer reads its corpus from
+    std::string dataFolder;  // where each input runs
+    std::string demotrack;   // absolute path of an 8-track, 64-row demotrack
     GLuint firstFreeTexture = 0;
 };
 
@@ -133,8 +132,8 @@ const TFuzzWorld& World()
         if (chdir(w.dataFolder.c_str()) != 0) {
             std::abort();  // a wrong folder would make a quiet, useless run
         }
-        w.demotrack = (std::filesystem::temp_directory_path() / ("qv-fuzz-" + std::to_string(getpid()) + ".trk"))
-                          .string();
+        w.demotrack =
+            (std::filesystem::temp_directory_path() / ("qv-fuzz-" + std::to_string(getpid()) + ".trk")).string();
         std::ofstream out(w.demotrack, std::ios::binary);
         const int32_t header[2] = {8, 64};
         out.write(reinterpret_cast<const char*>(header), sizeof header);

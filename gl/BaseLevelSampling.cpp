@@ -87,8 +87,7 @@ bool DrawnAtLeastTexelSize(float width, float height, float uRange, float vRange
     // are its units scaled along each axis.
     const bool orthographic = projection[3] == 0.0f && projection[7] == 0.0f && projection[11] == 0.0f &&
                               projection[1] == 0.0f && projection[4] == 0.0f;
-    const bool unturned = modelView[1] == 0.0f && modelView[4] == 0.0f && modelView[3] == 0.0f &&
-                          modelView[7] == 0.0f;
+    const bool unturned = modelView[1] == 0.0f && modelView[4] == 0.0f && modelView[3] == 0.0f && modelView[7] == 0.0f;
     if (!orthographic || !unturned || texelsWide <= 0 || texelsHigh <= 0) {
         return false;
     }

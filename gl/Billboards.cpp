@@ -6,8 +6,8 @@
 #include "gl/BaseLevelSampling.h"
 #include "gl/DrawShortcuts.h"
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <map>
 #include <vector>
 

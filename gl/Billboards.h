@@ -2,8 +2,8 @@
 // Camera-facing quads and the look-at camera. The camera axes are read from
 // the current model-view matrix, so set the camera before drawing. GL
 // context current, main thread.
-#include "gl/TSpriteOutline.h"
 #include "core/Types.h"
+#include "gl/TSpriteOutline.h"
 
 #include <cstdint>
 

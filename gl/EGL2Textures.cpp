@@ -1,9 +1,9 @@
 #include "gl/EGL2Textures.h"
 
 #include "assets/ImageDecoders.h"
-#include "gl/Billboards.h"
 #include "core/FileBytes.h"
 #include "core/MessageBox.h"
+#include "gl/Billboards.h"
 #include "gl/RampTextures.h"
 #include "gl/TextureNames.h"
 
@@ -37,8 +37,7 @@ bool Upload(const TImage& image, int32_t& textureId)
 {
     const GLenum format = image.hasAlpha ? GL_RGBA : GL_RGB;
     textureId = static_cast<int32_t>(CreateTexture(static_cast<uint16_t>(image.width),
-                                                   static_cast<uint16_t>(image.height), format,
-                                                   image.pixels.data()));
+                                                   static_cast<uint16_t>(image.height), format, image.pixels.data()));
     return true;
 }
 
@@ -105,8 +104,8 @@ GLuint CreateTexture(uint16_t width, uint16_t height, GLenum format, const uint8
     const size_t bytes = size_t{width} * height * (rgba ? 4u : 3u);
     const bool powerOfTwo = (width & (width - 1)) == 0 && (height & (height - 1)) == 0;
     if (powerOfTwo || bytes == 0) {
-        gluBuild2DMipmaps(GL_TEXTURE_2D, rgba ? GL_RGBA : 3, width, height, rgba ? GL_RGBA : GL_RGB,
-                          GL_UNSIGNED_BYTE, pixels);
+        gluBuild2DMipmaps(GL_TEXTURE_2D, rgba ? GL_RGBA : 3, width, height, rgba ? GL_RGBA : GL_RGB, GL_UNSIGNED_BYTE,
+                          pixels);
         return id;
     }
     // GLU's scaling to a power of two reads a little past the last row (seen
@@ -114,8 +113,8 @@ GLuint CreateTexture(uint16_t width, uint16_t height, GLenum format, const uint8
     // on whatever lies behind the buffer.
     std::vector<uint8_t> padded(bytes + size_t{width} * 4u, 0);
     std::copy_n(pixels, bytes, padded.begin());
-    gluBuild2DMipmaps(GL_TEXTURE_2D, rgba ? GL_RGBA : 3, width, height, rgba ? GL_RGBA : GL_RGB,
-                      GL_UNSIGNED_BYTE, padded.data());
+    gluBuild2DMipmaps(GL_TEXTURE_2D, rgba ? GL_RGBA : 3, width, height, rgba ? GL_RGBA : GL_RGB, GL_UNSIGNED_BYTE,
+                      padded.data());
     return id;
 }
 
@@ -172,8 +171,7 @@ bool LoadJPGTexture(const std::string& fileName, int32_t& textureId)
     });
 }
 
-bool LoadJPGAlphaTexture(const std::string& colourFileName, const std::string& alphaFileName,
-                         int32_t& textureId)
+bool LoadJPGAlphaTexture(const std::string& colourFileName, const std::string& alphaFileName, int32_t& textureId)
 {
     return WithinMemory(JPGFailure(colourFileName, kOutOfMemory), [&] {
         const auto colourBytes = ReadFileBytes(colourFileName);

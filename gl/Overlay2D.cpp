@@ -1,8 +1,8 @@
 #include "gl/Overlay2D.h"
 
-#include "gl/EGL2Materials.h"
 #include "gl/BaseLevelSampling.h"
 #include "gl/DrawShortcuts.h"
+#include "gl/EGL2Materials.h"
 #include "platform/Window.h"
 
 #include <GL/gl.h>

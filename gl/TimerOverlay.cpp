@@ -13,8 +13,8 @@ std::string TimerSecondsText(float demoTime)
 
 std::string TimerStampText(int32_t row)
 {
-    return "TIMESTAMP: " + std::to_string(row / 64) + " :: " + std::to_string((row / 16) % 4) + " :: " +
-           std::to_string((row / 4) % 4) + " :: " + std::to_string(row % 4);
+    return "TIMESTAMP: " + std::to_string(row / 64) + " :: " + std::to_string((row / 16) % 4) +
+           " :: " + std::to_string((row / 4) % 4) + " :: " + std::to_string(row % 4);
 }
 
 void DrawTimerOverlayText(float demoTime, int32_t row)

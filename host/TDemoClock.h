@@ -11,10 +11,10 @@
 
 // What StartUp knows once the script has been read.
 struct TClockStart {
-    TMusicStream stream = 0;  // the music's stream, 0 when none
-    bool music = false;       // the music plays as the clock (it loaded and decoded)
-    float startTime = 0.0f;   // STARTTIME
-    float speed = 1.0f;       // demo seconds per second
+    TMusicStream stream = 0;    // the music's stream, 0 when none
+    bool music = false;         // the music plays as the clock (it loaded and decoded)
+    float startTime = 0.0f;     // STARTTIME
+    float speed = 1.0f;         // demo seconds per second
     float expectedEnd = -1.0f;  // where the demo ends by itself, negative when unknown
 };
 

@@ -12,7 +12,7 @@
 #include <string>
 
 struct TCaptureTarget {
-    std::string path;     // folder or video file
+    std::string path;  // folder or video file
     int fps = 30;
     std::string preset;   // x264 preset, empty: ours
     std::string caption;  // of the box that refuses a size

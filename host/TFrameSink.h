@@ -9,9 +9,9 @@
 
 // What the sink learns at StartUp.
 struct TSinkStart {
-    int width = 0;             // of the drawable picture
+    int width = 0;  // of the drawable picture
     int height = 0;
-    TMusicStream stream = 0;   // the music, 0 when none
+    TMusicStream stream = 0;  // the music, 0 when none
     std::string musicFile;
     double startSeconds = 0.0;  // demo second of the first frame
     float speed = 1.0f;

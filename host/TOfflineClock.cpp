@@ -57,8 +57,9 @@ double TOfflineClock::End()
         stopAfter_ = MusicSeconds(music_);
         return *stopAfter_;
     }
-    Refuse("The demo has no end (no ENDTIME, no end of demotrack track 0, no music): "
-           "give --to SECONDS to say how much to render.");
+    Refuse(
+        "The demo has no end (no ENDTIME, no end of demotrack track 0, no music): "
+        "give --to SECONDS to say how much to render.");
 }
 
 int64_t TOfflineClock::FrameCount(double start, double end) const

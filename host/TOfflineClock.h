@@ -15,11 +15,11 @@
 #include <string>
 
 struct TOfflineRange {
-    int fps = 30;                // frames per demo second
-    std::optional<float> from;   // demo second to start at, in place of STARTTIME
-    std::optional<float> to;     // last demo second to render
-    int passes = 1;              // passes over the same frames
-    std::string caption;         // of the box that refuses the run
+    int fps = 30;               // frames per demo second
+    std::optional<float> from;  // demo second to start at, in place of STARTTIME
+    std::optional<float> to;    // last demo second to render
+    int passes = 1;             // passes over the same frames
+    std::string caption;        // of the box that refuses the run
 };
 
 class TOfflineClock : public TDemoClock {

@@ -1,22 +1,22 @@
 #include "host/TPlatformHost.h"
 
-#include "gl/EGL2Materials.h"
+#include "core/Errors.h"
+#include "core/MessageBox.h"
 #include "demo/EffectCatalogue.h"
 #include "gl/Billboards.h"
 #include "gl/BitmapFont.h"
-#include "core/Errors.h"
-#include "core/MessageBox.h"
+#include "gl/EGL2Materials.h"
 #include "gl/Overlay2D.h"
-#include "platform/PlatformOptions.h"
 #include "gl/RampTextures.h"
-#include "platform/TEINKeyboardDevice.h"
-#include "gl/TimerOverlay.h"
 #include "gl/TextureNames.h"
-#include "platform/Window.h"
+#include "gl/TimerOverlay.h"
 #include "host/TBenchmarkProbe.h"
 #include "host/TEncoderSink.h"
 #include "host/TOfflineClock.h"
 #include "host/TRealTimeClock.h"
+#include "platform/PlatformOptions.h"
+#include "platform/TEINKeyboardDevice.h"
+#include "platform/Window.h"
 
 #include <GL/gl.h>
 
@@ -59,8 +59,8 @@ THostParts ChooseParts(const TRunOptions& options)
     if (options.capturePath.empty()) {
         parts.sink = std::make_unique<TFrameSink>();
     } else {
-        parts.sink = std::make_unique<TEncoderSink>(
-            TCaptureTarget{options.capturePath, options.fps, options.preset, caption});
+        parts.sink =
+            std::make_unique<TEncoderSink>(TCaptureTarget{options.capturePath, options.fps, options.preset, caption});
     }
     if (options.benchmark) {
         parts.probe = std::make_unique<TBenchmarkProbe>(*clock, options.benchmarkPlot);
@@ -106,8 +106,8 @@ void TPlatformHost::Init(const TWindowRequest& request)
     const bool fullScreen = request.fullScreen && !clock_.Offline();
     sink_.CheckSize(width, height);
     WindowInfo info;
-    if (!CreateDemoWindow(info, request.width, request.height, request.depth, request.title, fullScreen,
-                          options_.width, options_.height)) {
+    if (!CreateDemoWindow(info, request.width, request.height, request.depth, request.title, fullScreen, options_.width,
+                          options_.height)) {
         throw EDemoAbort("the window could not be created");
     }
     // Names of textures made in an earlier context (an earlier run in this

@@ -6,8 +6,8 @@
 // to pictures or a video) and the probe (none, or a benchmark measuring how
 // long each timeline entry takes to draw). Owned by the entry point for the
 // whole run; main thread only.
-#include "demo/TDemoHost.h"
 #include "audio/Music.h"
+#include "demo/TDemoHost.h"
 #include "host/TDemoClock.h"
 #include "host/TFrameProbe.h"
 #include "host/TFrameSink.h"
@@ -20,17 +20,17 @@
 #include <vector>
 
 struct TRunOptions {
-    std::string capturePath;     // offline capture to this folder or video
-    bool benchmark = false;      // offline, measuring each entry
-    std::string benchmarkPlot;   // benchmark: SVG plot of the frame times here
-    int benchmarkPasses = 1;     // benchmark: passes over the frames, fastest kept
-    int fps = 30;                // frames per demo second, offline
-    std::optional<float> from;   // demo seconds to start at, offline
-    std::optional<float> to;     // last demo second to render, offline
-    int width = 0;               // picture size replacing the script's, offline
+    std::string capturePath;    // offline capture to this folder or video
+    bool benchmark = false;     // offline, measuring each entry
+    std::string benchmarkPlot;  // benchmark: SVG plot of the frame times here
+    int benchmarkPasses = 1;    // benchmark: passes over the frames, fastest kept
+    int fps = 30;               // frames per demo second, offline
+    std::optional<float> from;  // demo seconds to start at, offline
+    std::optional<float> to;    // last demo second to render, offline
+    int width = 0;              // picture size replacing the script's, offline
     int height = 0;
-    bool loop = false;           // real time: start again at the end
-    std::string preset;          // x264 preset of a video capture, empty: ours
+    bool loop = false;   // real time: start again at the end
+    std::string preset;  // x264 preset of a video capture, empty: ours
 
     [[nodiscard]] bool Offline() const { return benchmark || !capturePath.empty(); }
 };

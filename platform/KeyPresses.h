@@ -7,8 +7,8 @@
 #include <vector>
 
 struct TKeyPress {
-    int code = 0;          // scan-set-1 code of the physical key (TEINKeyboardDevice), 0 if none
-    char character = 0;    // the printable ASCII character the layout gives the key, 0 if none
+    int code = 0;        // scan-set-1 code of the physical key (TEINKeyboardDevice), 0 if none
+    char character = 0;  // the printable ASCII character the layout gives the key, 0 if none
     bool shift = false;
     bool control = false;
 };

@@ -1,7 +1,7 @@
 #include "platform/Window.h"
 
-#include "platform/Letterbox.h"
 #include "core/MessageBox.h"
+#include "platform/Letterbox.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -46,8 +46,10 @@ void EnterDesktopFullScreen(SDL_Window* window, int width, int height)
         g_fullScreen = false;
         return;
     }
-    std::fprintf(stderr, "quorvane: the display cannot switch to %dx%d; full screen at the desktop's size, "
-                         "letterboxed\n", width, height);
+    std::fprintf(stderr,
+                 "quorvane: the display cannot switch to %dx%d; full screen at the desktop's size, "
+                 "letterboxed\n",
+                 width, height);
     SDL_ShowCursor(SDL_DISABLE);
 }
 
@@ -83,20 +85,17 @@ bool CostsASwap(const SDL_Event& event)
     switch (event.type) {
     case SDL_QUIT:
     case SDL_KEYDOWN:
-    case SDL_KEYUP:
-        return true;
+    case SDL_KEYUP: return true;
     case SDL_WINDOWEVENT:
         // SIZE_CHANGED follows every RESIZED: one size change, one message.
         return event.window.event == SDL_WINDOWEVENT_CLOSE || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED;
-    default:
-        return false;
+    default: return false;
     }
 }
 
 void HandleWindowMessage(const SDL_Event& event)
 {
-    if (event.type == SDL_QUIT ||
-        (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
+    if (event.type == SDL_QUIT || (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
         g_closeRequested = true;
     } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         FitWindowDrawable();
@@ -129,12 +128,10 @@ void SetInitialState()
 }
 }  // namespace
 
-void LoadGL()
-{
-}
+void LoadGL() {}
 
-bool CreateDemoWindow(WindowInfo& info, int width, int height, int depth, const std::string& title,
-                      bool fullScreen, int windowWidth, int windowHeight)
+bool CreateDemoWindow(WindowInfo& info, int width, int height, int depth, const std::string& title, bool fullScreen,
+                      int windowWidth, int windowHeight)
 {
     g_fullScreen = fullScreen;
     info = WindowInfo{};

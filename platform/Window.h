@@ -17,7 +17,7 @@ struct WindowInfo {
     // when the aspect differs); 0 means the same as width and height.
     int drawableWidth = 0;
     int drawableHeight = 0;
-    int depth = 0;   // requested colour depth in bits per pixel
+    int depth = 0;  // requested colour depth in bits per pixel
 };
 
 // A copy of the last created window record. Its width and height are the
@@ -36,9 +36,8 @@ void LoadGL();
 // width x height is the layout; the window itself is windowWidth x
 // windowHeight when those are given (an offline picture size), and the
 // picture is scaled to whatever drawable the window ends up with.
-[[nodiscard]] bool CreateDemoWindow(WindowInfo& info, int width, int height, int depth,
-                                    const std::string& title, bool fullScreen, int windowWidth = 0,
-                                    int windowHeight = 0);
+[[nodiscard]] bool CreateDemoWindow(WindowInfo& info, int width, int height, int depth, const std::string& title,
+                                    bool fullScreen, int windowWidth = 0, int windowHeight = 0);
 
 // Ends a frame: flushes, handles at most one pending window message (quit,
 // close, size change, key) and swaps only when it handled none. Mouse,

@@ -5,7 +5,9 @@
 #include <cstddef>
 
 TCanvas::TCanvas(int width, int height, int channels)
-    : width_(width), height_(height), channels_(channels),
+    : width_(width),
+      height_(height),
+      channels_(channels),
       data_(static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(channels), 0.0f)
 {
 }

@@ -107,17 +107,8 @@ TMeshBuilder MakePlants()
 
 TMeshBuilder MakeGlass()
 {
-    return MakeLathe({{0, 80},
-                      {16, 80},
-                      {16, 84},
-                      {4, 90},
-                      {4, 108},
-                      {20, 118},
-                      {27, 135},
-                      {24, 152},
-                      {18, 160},
-                      {0, 160}},
-                     24);
+    return MakeLathe(
+        {{0, 80}, {16, 80}, {16, 84}, {4, 90}, {4, 108}, {20, 118}, {27, 135}, {24, 152}, {18, 160}, {0, 160}}, 24);
 }
 
 TMeshBuilder MakeRailing()

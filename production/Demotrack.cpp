@@ -10,7 +10,10 @@ class TTrackTable {
 public:
     explicit TTrackTable(int rows) : rows_(rows), bytes_(static_cast<size_t>(rows) * DemotrackTracks::kCount, 0) {}
 
-    uint8_t& At(int track, int row) { return bytes_[static_cast<size_t>(track) * static_cast<size_t>(rows_) + static_cast<size_t>(row)]; }
+    uint8_t& At(int track, int row)
+    {
+        return bytes_[static_cast<size_t>(track) * static_cast<size_t>(rows_) + static_cast<size_t>(row)];
+    }
     [[nodiscard]] const std::vector<uint8_t>& Bytes() const { return bytes_; }
 
 private:
@@ -21,16 +24,11 @@ private:
 uint8_t DrumValue(TDrum drum)
 {
     switch (drum) {
-    case TDrum::Kick:
-        return 1;
-    case TDrum::Snare:
-        return 2;
-    case TDrum::ClosedHat:
-        return 3;
-    case TDrum::OpenHat:
-        return 4;
-    case TDrum::Crash:
-        return 5;
+    case TDrum::Kick: return 1;
+    case TDrum::Snare: return 2;
+    case TDrum::ClosedHat: return 3;
+    case TDrum::OpenHat: return 4;
+    case TDrum::Crash: return 5;
     }
     return 0;
 }
@@ -38,15 +36,11 @@ uint8_t DrumValue(TDrum drum)
 int DrumTrack(TDrum drum)
 {
     switch (drum) {
-    case TDrum::Kick:
-        return DemotrackTracks::kKick;
-    case TDrum::Snare:
-        return DemotrackTracks::kSnare;
+    case TDrum::Kick: return DemotrackTracks::kKick;
+    case TDrum::Snare: return DemotrackTracks::kSnare;
     case TDrum::ClosedHat:
-    case TDrum::OpenHat:
-        return DemotrackTracks::kHats;
-    case TDrum::Crash:
-        return DemotrackTracks::kAccent;
+    case TDrum::OpenHat: return DemotrackTracks::kHats;
+    case TDrum::Crash: return DemotrackTracks::kAccent;
     }
     return DemotrackTracks::kAccent;
 }

@@ -24,8 +24,8 @@ void PutLE(std::vector<uint8_t>& out, uint32_t value, int bytes)
 // Pixel x of row y (0 = top) as B, G, R[, A].
 std::vector<uint8_t> BgrPixel(const std::vector<uint8_t>& rgb, int width, int channels, int x, int y)
 {
-    const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) *
-                      static_cast<size_t>(channels);
+    const size_t at =
+        (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * static_cast<size_t>(channels);
     std::vector<uint8_t> bgr{rgb[at + 2], rgb[at + 1], rgb[at]};
     if (channels == 4) {
         bgr.push_back(rgb[at + 3]);
@@ -130,7 +130,8 @@ std::vector<uint8_t> EncodeTGA(const TCanvas& canvas)
                 continue;
             }
             int raw = 1;
-            while (x + raw < w && raw < 128 && BgrPixel(rgba, w, 4, x + raw, y) != BgrPixel(rgba, w, 4, x + raw - 1, y)) {
+            while (x + raw < w && raw < 128 &&
+                   BgrPixel(rgba, w, 4, x + raw, y) != BgrPixel(rgba, w, 4, x + raw - 1, y)) {
                 ++raw;
             }
             out.push_back(static_cast<uint8_t>(raw - 1));

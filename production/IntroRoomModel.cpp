@@ -44,10 +44,10 @@ TMeshBuilder MakeFirstRoom()
 TMeshBuilder MakeSecondRoom()
 {
     TVoxelGrid grid = SolidRoomBlock();
-    grid.Fill({-70, -25, -45}, {30, 50, 35}, false);     // the hall round the camera
-    grid.Fill({-90, -25, -75}, {30, 35, -40}, false);    // the gallery of the objects
-    grid.Fill({-20, -25, -100}, {10, 45, 80}, false);    // the long corridor
-    grid.Fill({-30, -25, -10}, {-10, -15, 10}, true);    // a plinth in the middle
+    grid.Fill({-70, -25, -45}, {30, 50, 35}, false);   // the hall round the camera
+    grid.Fill({-90, -25, -75}, {30, 35, -40}, false);  // the gallery of the objects
+    grid.Fill({-20, -25, -100}, {10, 45, 80}, false);  // the long corridor
+    grid.Fill({-30, -25, -10}, {-10, -15, 10}, true);  // a plinth in the middle
     for (const float x : {-85.0f, -45.0f, 25.0f}) {
         grid.Fill({x - 5, -25, -75}, {x + 5, 35, -65}, true);
     }
@@ -57,20 +57,13 @@ TMeshBuilder MakeSecondRoom()
 TMeshBuilder MakeObject(int index)
 {
     switch (index) {
-    case 0:
-        return MakeBox({-4.5f, -4.5f, -4.5f}, {4.5f, 4.5f, 4.5f}, 2);
-    case 1:
-        return MakeSphere(5.0f, 16, 10);
-    case 2:
-        return MakeCylinder(4.0f, -5.0f, 5.0f, 16);
-    case 3:
-        return MakeLathe({{0, -4}, {6, -4}, {6, -4}, {0, 5}}, 4);
-    case 4:
-        return MakeTorus(4.0f, 1.6f, 16, 8);
-    case 5:
-        return MakeLathe({{0, -5}, {4.5f, -5}, {4.5f, -5}, {0, 6}}, 16);
-    case 6:
-        return MakeLathe({{0, -6}, {5, 0}, {0, 6}}, 4);
+    case 0: return MakeBox({-4.5f, -4.5f, -4.5f}, {4.5f, 4.5f, 4.5f}, 2);
+    case 1: return MakeSphere(5.0f, 16, 10);
+    case 2: return MakeCylinder(4.0f, -5.0f, 5.0f, 16);
+    case 3: return MakeLathe({{0, -4}, {6, -4}, {6, -4}, {0, 5}}, 4);
+    case 4: return MakeTorus(4.0f, 1.6f, 16, 8);
+    case 5: return MakeLathe({{0, -5}, {4.5f, -5}, {4.5f, -5}, {0, 6}}, 16);
+    case 6: return MakeLathe({{0, -6}, {5, 0}, {0, 6}}, 4);
     default: {
         TMeshBuilder egg = MakeSphere(1.0f, 16, 10);
         egg.Scale({6.0f, 3.0f, 4.0f});

@@ -31,8 +31,12 @@ TMeshBuilder MakePetals(int petals, float size, float twist)
 
 TMeshBuilder MakeStemAndLeaves(float size)
 {
-    TMeshBuilder stem = MakeLathe({{0, -1.5f * size}, {0.06f * size, -1.45f * size}, {0.06f * size, -1.0f * size},
-                                   {0.06f * size, -0.5f * size}, {0.07f * size, -0.12f * size}, {0, -0.08f * size}},
+    TMeshBuilder stem = MakeLathe({{0, -1.5f * size},
+                                   {0.06f * size, -1.45f * size},
+                                   {0.06f * size, -1.0f * size},
+                                   {0.06f * size, -0.5f * size},
+                                   {0.07f * size, -0.12f * size},
+                                   {0, -0.08f * size}},
                                   10);
     // A gentle curve, strongest at the bottom; the top stays under the heart.
     stem.Transform([size](const Vec3& p) { return Vec3{p.x + 0.1f * size * (p.y / size) * (p.y / size), p.y, p.z}; });

@@ -21,7 +21,10 @@ struct TMemoryFile {
     sf_count_t position = 0;
 };
 
-sf_count_t Length(void* user) { return static_cast<sf_count_t>(static_cast<TMemoryFile*>(user)->bytes.size()); }
+sf_count_t Length(void* user)
+{
+    return static_cast<sf_count_t>(static_cast<TMemoryFile*>(user)->bytes.size());
+}
 
 sf_count_t Seek(sf_count_t offset, int whence, void* user)
 {
@@ -53,7 +56,10 @@ sf_count_t Write(const void* data, sf_count_t count, void* user)
     return count;
 }
 
-sf_count_t Tell(void* user) { return static_cast<TMemoryFile*>(user)->position; }
+sf_count_t Tell(void* user)
+{
+    return static_cast<TMemoryFile*>(user)->position;
+}
 
 // The Ogg page checksum: CRC-32 with polynomial 0x04C11DB7, unreflected,
 // starting from zero.

@@ -19,7 +19,10 @@ float Smooth(float edge0, float edge1, float x)
     return t * t * (3.0f - 2.0f * t);
 }
 
-float Radius(float u, float v) { return 2.0f * std::hypot(u - 0.5f, v - 0.5f); }
+float Radius(float u, float v)
+{
+    return 2.0f * std::hypot(u - 0.5f, v - 0.5f);
+}
 
 // Four hard bands, dark to light along u: shadow, body, light, highlight.
 // Band edges fall on 16-pixel boundaries, so the JPG blocks never straddle one.
@@ -37,13 +40,16 @@ std::vector<TPictureFile> Ramps()
 {
     return {
         Ramp("shader.jpg", {{{0.32f, 0.32f, 0.36f}, {0.62f, 0.62f, 0.66f}, {0.86f, 0.86f, 0.88f}, {1, 1, 1}}}),
-        Ramp("shader-red.jpg", {{{0.35f, 0.04f, 0.05f}, {0.70f, 0.10f, 0.10f}, {0.95f, 0.30f, 0.25f}, {1, 0.78f, 0.72f}}}),
+        Ramp("shader-red.jpg",
+             {{{0.35f, 0.04f, 0.05f}, {0.70f, 0.10f, 0.10f}, {0.95f, 0.30f, 0.25f}, {1, 0.78f, 0.72f}}}),
         Ramp("shader-black.jpg",
              {{{0.03f, 0.03f, 0.04f}, {0.11f, 0.11f, 0.13f}, {0.24f, 0.24f, 0.28f}, {0.62f, 0.62f, 0.68f}}}),
         Ramp("shader-blackbb.jpg",
              {{{0.02f, 0.02f, 0.06f}, {0.07f, 0.09f, 0.24f}, {0.18f, 0.28f, 0.55f}, {0.55f, 0.72f, 0.98f}}}),
-        Ramp("shader-green.jpg", {{{0.05f, 0.22f, 0.08f}, {0.14f, 0.48f, 0.15f}, {0.40f, 0.80f, 0.30f}, {0.82f, 1, 0.70f}}}),
-        Ramp("shader-yellow.jpg", {{{0.40f, 0.28f, 0.02f}, {0.76f, 0.60f, 0.05f}, {0.96f, 0.86f, 0.20f}, {1, 1, 0.75f}}}),
+        Ramp("shader-green.jpg",
+             {{{0.05f, 0.22f, 0.08f}, {0.14f, 0.48f, 0.15f}, {0.40f, 0.80f, 0.30f}, {0.82f, 1, 0.70f}}}),
+        Ramp("shader-yellow.jpg",
+             {{{0.40f, 0.28f, 0.02f}, {0.76f, 0.60f, 0.05f}, {0.96f, 0.86f, 0.20f}, {1, 1, 0.75f}}}),
     };
 }
 
@@ -224,9 +230,10 @@ TPictureFile CreditPanel(const TTextPainter& text, const std::string& name, cons
 // added to the picture.
 TPictureFile Greetings(const TTextPainter& text)
 {
-    const std::array<const char*, 7> lines = {
-        "hello to all sceners", "greetings to the pixel pushers", "to the tracker tinkerers",
-        "to the chip tune dreamers", "to the night owl coders", "to everyone at the party", "see you next time"};
+    const std::array<const char*, 7> lines = {"hello to all sceners",     "greetings to the pixel pushers",
+                                              "to the tracker tinkerers", "to the chip tune dreamers",
+                                              "to the night owl coders",  "to everyone at the party",
+                                              "see you next time"};
     TCanvas canvas(8192, 256, 3);
     int x = 900;
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -268,11 +275,9 @@ std::vector<TPictureFile> AllPictures()
 {
     const TTextPainter text;
     std::vector<TPictureFile> files = Ramps();
-    const auto add = [&files](std::vector<TPictureFile> more) {
-        files.insert(files.end(), more.begin(), more.end());
-    };
-    add({Glow("flare.jpg", {1.0f, 0.9f, 0.7f}), Glow("blueflare.jpg", {0.25f, 0.5f, 1.0f}), Star(), Noise(),
-         BarTile(), Floor(), SlamGlow(), Slam(text)});
+    const auto add = [&files](std::vector<TPictureFile> more) { files.insert(files.end(), more.begin(), more.end()); };
+    add({Glow("flare.jpg", {1.0f, 0.9f, 0.7f}), Glow("blueflare.jpg", {0.25f, 0.5f, 1.0f}), Star(), Noise(), BarTile(),
+         Floor(), SlamGlow(), Slam(text)});
     add(Ring());
     add(Corner());
     add(Title(text));

@@ -6,21 +6,36 @@
 namespace {
 constexpr float kTwoPi = 6.28318530717959f;
 
-Vec3 Add(const Vec3& a, const Vec3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vec3 Sub(const Vec3& a, const Vec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vec3 Mul(const Vec3& a, float s) { return {a.x * s, a.y * s, a.z * s}; }
+Vec3 Add(const Vec3& a, const Vec3& b)
+{
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+Vec3 Sub(const Vec3& a, const Vec3& b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+Vec3 Mul(const Vec3& a, float s)
+{
+    return {a.x * s, a.y * s, a.z * s};
+}
 Vec3 Cross(const Vec3& a, const Vec3& b)
 {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
-float Dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+float Dot(const Vec3& a, const Vec3& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 Vec3 Unit(const Vec3& a)
 {
     const float len = std::sqrt(Dot(a, a));
     return len > 0.0f ? Mul(a, 1.0f / len) : a;
 }
 
-bool SamePoint(const TProfilePoint& a, const TProfilePoint& b) { return a.radius == b.radius && a.y == b.y; }
+bool SamePoint(const TProfilePoint& a, const TProfilePoint& b)
+{
+    return a.radius == b.radius && a.y == b.y;
+}
 
 // Vertex indices of one profile point: one pole or a full ring.
 std::vector<uint16_t> LatheRing(TMeshBuilder& mesh, const TProfilePoint& point, int segments, float v)
@@ -159,8 +174,9 @@ TMeshBuilder MakeTube(const std::vector<Vec3>& path, const std::vector<float>& r
         for (int j = 0; j < sides; ++j) {
             const float a = kTwoPi * static_cast<float>(j) / static_cast<float>(sides);
             const Vec3 offset = Add(Mul(side, std::cos(a) * radii[k]), Mul(up, std::sin(a) * radii[k]));
-            ring.push_back(mesh.AddVertex(Add(path[k], offset), {static_cast<float>(j) / static_cast<float>(sides),
-                                                                 static_cast<float>(k) / static_cast<float>(path.size())}));
+            ring.push_back(
+                mesh.AddVertex(Add(path[k], offset), {static_cast<float>(j) / static_cast<float>(sides),
+                                                      static_cast<float>(k) / static_cast<float>(path.size())}));
         }
         rings.push_back(std::move(ring));
     }

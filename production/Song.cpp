@@ -90,8 +90,8 @@ void TSong::ComposeBar(const TSection& section, int bar, int barInSection, bool 
     if (section.bass) {
         static const std::array<int, 8> octave = {0, 0, 12, 0, 0, 12, 0, 7};
         for (int i = 0; i < 8; ++i) {
-            notes_.push_back({row0 + 2 * i, 2, chord.root + octave[static_cast<size_t>(i)],
-                              i % 2 == 0 ? 1.0f : 0.75f, TVoice::Bass, 0});
+            notes_.push_back({row0 + 2 * i, 2, chord.root + octave[static_cast<size_t>(i)], i % 2 == 0 ? 1.0f : 0.75f,
+                              TVoice::Bass, 0});
         }
     }
     if (section.arp) {

@@ -10,7 +10,10 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 constexpr float kDt = 1.0f / static_cast<float>(kSampleRate);
 
-float MidiToHz(float midi) { return 440.0f * std::pow(2.0f, (midi - 69.0f) / 12.0f); }
+float MidiToHz(float midi)
+{
+    return 440.0f * std::pow(2.0f, (midi - 69.0f) / 12.0f);
+}
 
 // Smooths the saw's jump over one sample, which keeps the high notes clean.
 float PolyBlep(float t, float dt)
@@ -26,7 +29,10 @@ float PolyBlep(float t, float dt)
     return 0.0f;
 }
 
-float Saw(float phase, float dt) { return 2.0f * phase - 1.0f - PolyBlep(phase, dt); }
+float Saw(float phase, float dt)
+{
+    return 2.0f * phase - 1.0f - PolyBlep(phase, dt);
+}
 
 float Pulse(float phase, float dt)
 {
@@ -113,7 +119,10 @@ TSongRenderer::TSongRenderer(const TSong& song)
     : song_(song),
       frames_(static_cast<size_t>(static_cast<double>(song.RowCount()) * TSong::SecondsPerRow() * kSampleRate) +
               kSampleRate),
-      left_(frames_, 0.0f), right_(frames_, 0.0f), sendLeft_(frames_, 0.0f), sendRight_(frames_, 0.0f)
+      left_(frames_, 0.0f),
+      right_(frames_, 0.0f),
+      sendLeft_(frames_, 0.0f),
+      sendRight_(frames_, 0.0f)
 {
 }
 
@@ -164,8 +173,9 @@ void TSongRenderer::AddNote(const TNote& note)
     TLowPass filterL;
     TLowPass filterR;
     const bool pad = note.voice == TVoice::Pad;
-    const TEnvelope env = pad ? TEnvelope{0.25f, 0.5f} : note.voice == TVoice::Bass ? TEnvelope{0.003f, 0.03f}
-                                                                                   : TEnvelope{0.005f, 0.08f};
+    const TEnvelope env = pad                          ? TEnvelope{0.25f, 0.5f}
+                          : note.voice == TVoice::Bass ? TEnvelope{0.003f, 0.03f}
+                                                       : TEnvelope{0.005f, 0.08f};
     const float tail = env.release;
     const size_t length = static_cast<size_t>((held + tail) * kSampleRate);
     const float pan = note.voice == TVoice::Arp ? (note.step % 2 == 0 ? 0.4f : -0.4f) : 0.0f;
@@ -198,7 +208,8 @@ void TSongRenderer::AddNote(const TNote& note)
         }
         case TVoice::Lead: {
             const float vibrato = 1.0f + (t > 0.15f ? 0.003f * std::sin(2.0f * kPi * 5.5f * t) : 0.0f);
-            const float osc = Saw(a.Advance(hz * vibrato), dt) + 0.5f * Pulse(b.Advance(hz * vibrato * 0.5f), dt * 0.5f);
+            const float osc =
+                Saw(a.Advance(hz * vibrato), dt) + 0.5f * Pulse(b.Advance(hz * vibrato * 0.5f), dt * 0.5f);
             l = r = 0.13f * level * filterL.Step(osc, 1200.0f + 2600.0f * std::exp(-t / 0.25f), 0.6f);
             send = 0.3f;
             break;
@@ -236,8 +247,9 @@ std::vector<float> TSongRenderer::Master()
     float peak = 1e-6f;
     for (size_t i = 0; i < frames_; ++i) {
         const float fade = i < fadeFrom ? 1.0f
-                           : i >= fadeTo ? 0.0f
-                                         : 1.0f - static_cast<float>(i - fadeFrom) / static_cast<float>(fadeTo - fadeFrom);
+                           : i >= fadeTo
+                               ? 0.0f
+                               : 1.0f - static_cast<float>(i - fadeFrom) / static_cast<float>(fadeTo - fadeFrom);
         left_[i] *= fade;
         right_[i] *= fade;
         peak = std::max({peak, std::fabs(left_[i]), std::fabs(right_[i])});

@@ -128,8 +128,8 @@ TMeshBuilder MakeCable(float side)
     for (int i = 0; i <= 16; ++i) {
         const float f = static_cast<float>(i) / 16.0f;
         // From the back of the case down to the floor and over to a cabinet.
-        path.push_back({-50.0f - 30.0f * std::sin(f * 3.14159f) + 100.0f * f * f, 45.0f * (1.0f - f) * (1.0f - f) + 2.0f,
-                        side * (160.0f + 70.0f * f)});
+        path.push_back({-50.0f - 30.0f * std::sin(f * 3.14159f) + 100.0f * f * f,
+                        45.0f * (1.0f - f) * (1.0f - f) + 2.0f, side * (160.0f + 70.0f * f)});
     }
     return MakeTube(path, std::vector<float>(path.size(), 1.8f), 6);
 }

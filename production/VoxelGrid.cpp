@@ -6,7 +6,11 @@
 #include <cstddef>
 
 TVoxelGrid::TVoxelGrid(int nx, int ny, int nz, const Vec3& origin, float cellSize)
-    : nx_(nx), ny_(ny), nz_(nz), origin_(origin), cellSize_(cellSize),
+    : nx_(nx),
+      ny_(ny),
+      nz_(nz),
+      origin_(origin),
+      cellSize_(cellSize),
       cells_(static_cast<size_t>(nx) * static_cast<size_t>(ny) * static_cast<size_t>(nz), false)
 {
 }
@@ -34,7 +38,10 @@ void TVoxelGrid::Set(int i, int j, int k, bool solid)
            static_cast<size_t>(i)] = solid;
 }
 
-bool TVoxelGrid::Solid(int i, int j, int k) const { return SolidOr(i, j, k, false); }
+bool TVoxelGrid::Solid(int i, int j, int k) const
+{
+    return SolidOr(i, j, k, false);
+}
 
 bool TVoxelGrid::SolidOr(int i, int j, int k, bool outside) const
 {

@@ -43,5 +43,5 @@ void ComputeShadeValues(std::vector<float>& shade, const TVertexArray& positions
 // Half-size of the flare at a vertex: size · (m^exponent − 0.5), m the
 // cosine between the mirrored light ray and the eye direction; 0 when the
 // vertex faces away from the light or the flare would be empty.
-[[nodiscard]] float HighlightSize(const Vec3& position, const Vec3& normal, const Vec3& lightPos,
-                                  const Vec3& eyePos, float size, float exponent);
+[[nodiscard]] float HighlightSize(const Vec3& position, const Vec3& normal, const Vec3& lightPos, const Vec3& eyePos,
+                                  float size, float exponent);

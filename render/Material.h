@@ -13,7 +13,7 @@ public:
 
     int32_t textureId = 0;
     bool blend = false;
-    bool texGen = false;     // enable S/T coordinate generation (textured kind)
+    bool texGen = false;         // enable S/T coordinate generation (textured kind)
     int32_t kind = kPlainColor;  // other values make Apply do nothing
     std::array<float, 4> color{};
     std::array<float, 4> blendColor{};

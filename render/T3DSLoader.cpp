@@ -72,7 +72,8 @@ void T3DSLoader::ReleaseFile()
 
 const TMesh3DS& T3DSLoader::Record(int32_t index)
 {
-    const TMesh3DS* record = (file_ && index >= 0 && index < meshCount_) ? file_->ObjectList().MeshByIndex(index) : nullptr;
+    const TMesh3DS* record =
+        (file_ && index >= 0 && index < meshCount_) ? file_->ObjectList().MeshByIndex(index) : nullptr;
     if (record == nullptr) {
         throw EQuorvaneError("List index out of bounds (" + std::to_string(index) + ")");
     }

@@ -1,7 +1,7 @@
 #include "render/TEGL2CelshadeBrush.h"
 
-#include "gl/EGL2Materials.h"
 #include "gl/Billboards.h"
+#include "gl/EGL2Materials.h"
 #include "gl/RampTextures.h"
 #include "gl/SceneState.h"
 #include "render/TEGLBrush.h"
@@ -25,8 +25,7 @@ TEGL2CelshadeBrush::TEGL2CelshadeBrush(const std::string& fileName, int32_t mesh
     TakeMesh(MeshOrEmpty(TEGLBrush(fileName), meshIndex));
 }
 
-TEGL2CelshadeBrush::TEGL2CelshadeBrush(std::span<const std::byte> bytes, const std::string& fileName,
-                                       int32_t meshIndex)
+TEGL2CelshadeBrush::TEGL2CelshadeBrush(std::span<const std::byte> bytes, const std::string& fileName, int32_t meshIndex)
 {
     TakeMesh(MeshOrEmpty(TEGLBrush(bytes, fileName), meshIndex));
 }

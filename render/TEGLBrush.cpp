@@ -1,7 +1,7 @@
 #include "render/TEGLBrush.h"
 
-#include "render/T3DSLoader.h"
 #include "render/MeshGeometry.h"
+#include "render/T3DSLoader.h"
 
 namespace {
 

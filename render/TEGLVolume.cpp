@@ -75,20 +75,11 @@ void TEGLVolume::UpdateParticle(int32_t index, float dtSeconds)
     p.position = {p.position.x + p.velocity.x * dtSeconds, p.position.y + p.velocity.y * dtSeconds,
                   p.position.z + p.velocity.z * dtSeconds};
     switch (mode) {
-    case kBounce:
-        Bounce(p);
-        break;
-    case kPullBack:
-        PullBack(p, dtSeconds);
-        break;
-    case kRespawn:
-        RespawnOutside(index);
-        break;
-    case kDie:
-        p.dead = Outside(p.position);
-        break;
-    default:
-        break;
+    case kBounce: Bounce(p); break;
+    case kPullBack: PullBack(p, dtSeconds); break;
+    case kRespawn: RespawnOutside(index); break;
+    case kDie: p.dead = Outside(p.position); break;
+    default: break;
     }
 }
 
@@ -162,10 +153,10 @@ bool TEGLVolume::Outside(const Vec3& position) const
 void TEGLVolume::Draw(float extraSize, float aheadSeconds) const
 {
     for (const TParticle& p : particles) {
-        const Vec3 at = p.dead ? p.position
-                               : Vec3{p.position.x + p.velocity.x * aheadSeconds,
-                                      p.position.y + p.velocity.y * aheadSeconds,
-                                      p.position.z + p.velocity.z * aheadSeconds};
+        const Vec3 at =
+            p.dead ? p.position
+                   : Vec3{p.position.x + p.velocity.x * aheadSeconds, p.position.y + p.velocity.y * aheadSeconds,
+                          p.position.z + p.velocity.z * aheadSeconds};
         DrawBillboard(at, extraSize + p.size);
     }
 }

@@ -149,8 +149,7 @@ void TRubber::CreateFloor(int32_t rows, int32_t cols)
     floorNormals.assign(floorHeights.size(), Vec3{});
     for (int32_t i = 0; i < rows_; ++i) {
         for (int32_t j = 0; j < cols_; ++j) {
-            floorHeights[Cell(i, j)] =
-                static_cast<float>(2.0 * std::sin(i / 2.5) + 2.0 * std::sin(j / 2.8) - 15.0);
+            floorHeights[Cell(i, j)] = static_cast<float>(2.0 * std::sin(i / 2.5) + 2.0 * std::sin(j / 2.8) - 15.0);
         }
     }
     for (int32_t i = 1; i < rows_ - 1; ++i) {

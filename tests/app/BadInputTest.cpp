@@ -50,7 +50,6 @@ TEST_P(BadInput, EndsInOrderWithItsStatus)
     }
 }
 
-
 INSTANTIATE_TEST_SUITE_P(
     Runs, BadInput,
     testing::Values(
@@ -77,30 +76,41 @@ INSTANTIATE_TEST_SUITE_P(
                      "E 2147483647 is outside 0 to "},
         BadInputCase{"HugeParticleCount", S + "LOAD particles 1\nE 100000000\n", Capture, 1,
                      "E 100000000 is outside 0 to 10000 particles"},
-        BadInputCase{"PixelizeOfAHugeSource",
-                     S + "LOAD particles 1\nE 5000\nLOAD quorvane::pixelize 2 1\n", Capture, 1,
+        BadInputCase{"PixelizeOfAHugeSource", S + "LOAD particles 1\nE 5000\nLOAD quorvane::pixelize 2 1\n", Capture, 1,
                      "has E 5000, beyond the largest grid"},
         // Errors carried past still end with a non-zero status.
         BadInputCase{"EffectNotInstalled", S + "ENDTIME 30\nBAR b\nLENGTH 1\nEFFECT 5\n", Headless, 1,
                      "Effect not installed: 5"},
-        BadInputCase{"UnreadableTexture", S + "LOAD plaintexture 1\nA gone.jpg\nBAR b\nLENGTH 1\nEFFECT 1\n",
-                     {"--capture", "out", "--to", "0.2"}, 1, "gone.jpg"},
+        BadInputCase{"UnreadableTexture",
+                     S + "LOAD plaintexture 1\nA gone.jpg\nBAR b\nLENGTH 1\nEFFECT 1\n",
+                     {"--capture", "out", "--to", "0.2"},
+                     1,
+                     "gone.jpg"},
         BadInputCase{"InputOnAMissingTrack", S + "BAR b\nLENGTH 1\nINPUT 0 9 1 100 0\n", Headless, 1,
                      "velmorak.qvn:8: the demo ends here"},
         BadInputCase{"StartPastTheMusic", S + "LOADMUSIC tone.wav\nSTARTTIME 5\nENDTIME 600\n", Capture, 1,
                      "STARTTIME 5.000 s lies past the end of the music (1.000 s)"},
-        BadInputCase{"EndlessFrameCount", S, {"--capture", "out", "--from", "-1e30", "--to", "1"}, 1,
+        BadInputCase{"EndlessFrameCount",
+                     S,
+                     {"--capture", "out", "--from", "-1e30", "--to", "1"},
+                     1,
                      "frames, more than 1000000000"},
         // Options that cannot be honoured are usage errors.
         BadInputCase{"EmptyCapturePath", S, {"--capture", ""}, 2, "--capture wants a folder"},
-        BadInputCase{"FromAfterTo", S, {"--capture", "out.mp4", "--from", "3", "--to", "1"}, 2,
-                     "--from lies after --to"},
-        BadInputCase{"FractionalFps", S, {"--capture", "out", "--fps", "29.97"}, 2,
+        BadInputCase{
+            "FromAfterTo", S, {"--capture", "out.mp4", "--from", "3", "--to", "1"}, 2, "--from lies after --to"},
+        BadInputCase{"FractionalFps",
+                     S,
+                     {"--capture", "out", "--fps", "29.97"},
+                     2,
                      "--fps wants a whole number from 1 to 1000, not 29.97"},
-        BadInputCase{"CaptureToAnUnknownContainer", S, {"--capture", "x.avi"}, 2,
+        BadInputCase{"CaptureToAnUnknownContainer",
+                     S,
+                     {"--capture", "x.avi"},
+                     2,
                      "x.avi is neither a video (.mp4, .mkv, .webm) nor a folder name without an extension"},
-        BadInputCase{"SizeBeyondFfmpeg", S, {"--capture", "out", "--size", "16384x16384"}, 2,
-                     "beyond what ffmpeg takes"},
+        BadInputCase{
+            "SizeBeyondFfmpeg", S, {"--capture", "out", "--size", "16384x16384"}, 2, "beyond what ffmpeg takes"},
         // Refused before the first frame, not after seconds of rendering.
         BadInputCase{"ScriptSizeBeyondFfmpeg", "RESOLUTIONX 16384\nRESOLUTIONY 16384\nINIT\n", Capture, 1,
                      "Cannot capture"}),
@@ -111,7 +121,9 @@ TEST(Interrupt, RealTimeRunEndsOnSigtermWith143)
     const std::string dir = MakeTempDir("sigterm");
     WriteZeroDemotrack(dir + "/demo.trk", 8, 100000);
     WriteTextFile(dir + "/velmorak.qvn", S);
-    const std::string command = "cd '" + dir + "' && { '" QUORVANE_EXE "' --headless 2>/dev/null & p=$!; "
+    const std::string command = "cd '" + dir +
+                                "' && { '" QUORVANE_EXE
+                                "' --headless 2>/dev/null & p=$!; "
                                 "sleep 1.5; kill -TERM $p; wait $p; }";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));

@@ -5,10 +5,10 @@
 #include <sndfile.h>
 
 #include <cmath>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,8 +34,9 @@ TEST(Capture, PlainColourGivesOnePictureAFrameInThatColour)
 {
     const std::string dir = MakeTempDir("capture-png");
     WriteZeroDemotrack(dir + "/demo.trk", 8, 100);
-    WriteTextFile(dir + "/velmorak.qvn", "RESOLUTIONX 160\nRESOLUTIONY 120\nINIT\nTRACKER demo.trk\nBPM 120\n"
-                                         "LOAD plaincolor 0\nE 200\nF 100\nG 50\nBAR all\nLENGTH 1\nEFFECT 0\n");
+    WriteTextFile(dir + "/velmorak.qvn",
+                  "RESOLUTIONX 160\nRESOLUTIONY 120\nINIT\nTRACKER demo.trk\nBPM 120\n"
+                  "LOAD plaincolor 0\nE 200\nF 100\nG 50\nBAR all\nLENGTH 1\nEFFECT 0\n");
     const TProgramResult result = RunQuorvane({"--capture", "out", "--fps", "30", "--to", "2"}, dir);
     ASSERT_EQ(result.exitStatus, 0) << result.err;
     size_t pictures = 0;
@@ -55,14 +56,18 @@ TEST(Capture, FlashFollowsItsEnvelopeFrameByFrame)
 {
     const std::string dir = MakeTempDir("capture-flash");
     WriteEventDemotrack(dir + "/demo.trk");
-    WriteTextFile(dir + "/velmorak.qvn", "RESOLUTIONX 160\nRESOLUTIONY 120\nINIT\nTRACKER demo.trk\nBPM 120\n"
-                                         "LOAD flash 0\nBAR all\nLENGTH 1\nEFFECT 0\nINPUT 0 4 1 500 0\n");
+    WriteTextFile(dir + "/velmorak.qvn",
+                  "RESOLUTIONX 160\nRESOLUTIONY 120\nINIT\nTRACKER demo.trk\nBPM 120\n"
+                  "LOAD flash 0\nBAR all\nLENGTH 1\nEFFECT 0\nINPUT 0 4 1 500 0\n");
     const TProgramResult result = RunQuorvane({"--capture", "out", "--fps", "4", "--to", "2"}, dir);
     ASSERT_EQ(result.exitStatus, 0) << result.err;
     const struct {
         const char* file;
         int grey;
-    } frames[] = {{"frame-000002.png", 0}, {"frame-000003.png", 128}, {"frame-000004.png", 255}, {"frame-000005.png", 128},
+    } frames[] = {{"frame-000002.png", 0},
+                  {"frame-000003.png", 128},
+                  {"frame-000004.png", 255},
+                  {"frame-000005.png", 128},
                   {"frame-000006.png", 0}};
     for (const auto& frame : frames) {
         const TPicture picture = ReadPicture(dir + "/out/" + frame.file, 160, 120);
@@ -76,8 +81,9 @@ TEST(Capture, VideoCarriesPictureAndMusicOfTheRightLength)
     const std::string dir = MakeTempDir("capture-video");
     WriteZeroDemotrack(dir + "/demo.trk", 8, 100);
     ASSERT_TRUE(WriteTone(dir + "/tone.wav", {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 5.0, 440.0, 0.5}));
-    WriteTextFile(dir + "/velmorak.qvn", "RESOLUTIONX 160\nRESOLUTIONY 120\nINIT\nLOADMUSIC tone.wav\n"
-                                         "TRACKER demo.trk\nBPM 120\n");
+    WriteTextFile(dir + "/velmorak.qvn",
+                  "RESOLUTIONX 160\nRESOLUTIONY 120\nINIT\nLOADMUSIC tone.wav\n"
+                  "TRACKER demo.trk\nBPM 120\n");
     const TProgramResult result = RunQuorvane({"--capture", "demo.mp4", "--to", "2"}, dir);
     ASSERT_EQ(result.exitStatus, 0) << result.err;
     const std::string streams = ProbeStreams(dir + "/demo.mp4");
@@ -97,8 +103,9 @@ TEST(Capture, BenchmarkReportsEveryEntry)
 {
     const std::string dir = MakeTempDir("benchmark");
     WriteZeroDemotrack(dir + "/demo.trk", 8, 100);
-    WriteTextFile(dir + "/velmorak.qvn", "RESOLUTIONX 160\nRESOLUTIONY 120\nINIT\nTRACKER demo.trk\nBPM 120\n"
-                                         "LOAD plaincolor 0\nBAR red screen\nLENGTH 0 1\nEFFECT 0\n");
+    WriteTextFile(dir + "/velmorak.qvn",
+                  "RESOLUTIONX 160\nRESOLUTIONY 120\nINIT\nTRACKER demo.trk\nBPM 120\n"
+                  "LOAD plaincolor 0\nBAR red screen\nLENGTH 0 1\nEFFECT 0\n");
     const TProgramResult result = RunQuorvane({"--benchmark", "--to", "1"}, dir);
     ASSERT_EQ(result.exitStatus, 0) << result.err;
     EXPECT_NE(result.out.find("red screen / plaincolor"), std::string::npos) << result.out;
@@ -113,8 +120,9 @@ TEST(Capture, BenchmarkPassesMeasureTheSameFramesAgain)
 {
     const std::string dir = MakeTempDir("benchmark-passes");
     WriteZeroDemotrack(dir + "/demo.trk", 8, 16);
-    WriteTextFile(dir + "/velmorak.qvn", "RESOLUTIONX 160\nRESOLUTIONY 120\nINIT\nTRACKER demo.trk\nBPM 120\n"
-                                         "LOAD plaincolor 0\nBAR red screen\nLENGTH 0 100\nEFFECT 0\n");
+    WriteTextFile(dir + "/velmorak.qvn",
+                  "RESOLUTIONX 160\nRESOLUTIONY 120\nINIT\nTRACKER demo.trk\nBPM 120\n"
+                  "LOAD plaincolor 0\nBAR red screen\nLENGTH 0 100\nEFFECT 0\n");
     const auto framesLine = [](const std::string& out) { return out.substr(out.find("all frames"), 16); };
     for (const std::vector<std::string>& range : {std::vector<std::string>{"--to", "1"}, {"--fps", "4"}}) {
         std::vector<std::string> once{"--benchmark"};
@@ -137,9 +145,10 @@ TEST(Capture, BenchmarkPlotIsWrittenWhereTheUserSaid)
     std::filesystem::create_directories(dir + "/data");
     WriteZeroDemotrack(dir + "/data/demo.trk", 8, 100);
     // DATADIR moves the working directory: the plot still goes where asked.
-    WriteTextFile(dir + "/velmorak.qvn", "RESOLUTIONX 160\nRESOLUTIONY 120\nDATADIR data\nINIT\n"
-                                         "TRACKER demo.trk\nBPM 120\nLOAD plaincolor 0\nBAR red screen\n"
-                                         "LENGTH 0 1\nEFFECT 0\n");
+    WriteTextFile(dir + "/velmorak.qvn",
+                  "RESOLUTIONX 160\nRESOLUTIONY 120\nDATADIR data\nINIT\n"
+                  "TRACKER demo.trk\nBPM 120\nLOAD plaincolor 0\nBAR red screen\n"
+                  "LENGTH 0 1\nEFFECT 0\n");
     const TProgramResult result = RunQuorvane({"--benchmark-plot", "times.svg", "--to", "1"}, dir);
     ASSERT_EQ(result.exitStatus, 0) << result.err;
     EXPECT_NE(result.out.find("red screen / plaincolor"), std::string::npos) << "the table as with --benchmark";
@@ -164,9 +173,12 @@ TEST(Capture, InterruptedVideoIsStillPlayable)
 {
     const std::string dir = MakeTempDir("capture-interrupt");
     WriteZeroDemotrack(dir + "/demo.trk", 8, 100000);
-    WriteTextFile(dir + "/velmorak.qvn", "RESOLUTIONX 64\nRESOLUTIONY 48\nINIT\nTRACKER demo.trk\nBPM 120\n"
-                                         "LOAD plaincolor 0\nBAR all\nLENGTH 9999\nEFFECT 0\n");
-    const std::string command = "cd '" + dir + "' && { '" QUORVANE_EXE "' --capture long.mp4 2>/dev/null & p=$!; "
+    WriteTextFile(dir + "/velmorak.qvn",
+                  "RESOLUTIONX 64\nRESOLUTIONY 48\nINIT\nTRACKER demo.trk\nBPM 120\n"
+                  "LOAD plaincolor 0\nBAR all\nLENGTH 9999\nEFFECT 0\n");
+    const std::string command = "cd '" + dir +
+                                "' && { '" QUORVANE_EXE
+                                "' --capture long.mp4 2>/dev/null & p=$!; "
                                 "sleep 1.5; kill -INT $p; wait $p; }";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
@@ -178,8 +190,9 @@ TEST(Capture, InterruptedVideoIsStillPlayable)
 }  // namespace
 
 namespace {
-constexpr const char* SmallDemo = "RESOLUTIONX 160\nRESOLUTIONY 120\nINIT\nTRACKER demo.trk\nBPM 120\n"
-                                  "LOAD plaincolor 0\nE 200\nBAR all\nLENGTH 1\nEFFECT 0\n";
+constexpr const char* SmallDemo =
+    "RESOLUTIONX 160\nRESOLUTIONY 120\nINIT\nTRACKER demo.trk\nBPM 120\n"
+    "LOAD plaincolor 0\nE 200\nBAR all\nLENGTH 1\nEFFECT 0\n";
 
 struct VideoCase {
     const char* name;
@@ -210,8 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
     Targets, CaptureVideo,
     testing::Values(VideoCase{"IntoFoldersNotYetMade", {"--capture", "a/b/demo.mp4", "--to", "0.2"}, "a/b/demo.mp4"},
                     VideoCase{"OddSize", {"--capture", "odd.mp4", "--size", "161x121", "--to", "0.2"}, "odd.mp4"},
-                    VideoCase{"OddSizeWebm", {"--capture", "odd.webm", "--size", "75x33", "--to", "0.2"},
-                              "odd.webm"}),
+                    VideoCase{"OddSizeWebm", {"--capture", "odd.webm", "--size", "75x33", "--to", "0.2"}, "odd.webm"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Capture, FolderHoldingFramesOfAnEarlierRunIsRefused)

@@ -23,7 +23,8 @@ TEST(EditRun, BrokenScriptWaitsForASaveUntilATermSignal)
     const std::string dir = MakeTempDir("edit-broken");
     WriteZeroDemotrack(dir + "/demo.trk", 8, 100);
     WriteTextFile(dir + "/velmorak.qvn", "INIT\nTRACKER demo.trk\nBPM fast\n");
-    const std::string command = "cd '" + dir + "' && timeout --preserve-status -s TERM 3 '" QUORVANE_EXE
+    const std::string command = "cd '" + dir +
+                                "' && timeout --preserve-status -s TERM 3 '" QUORVANE_EXE
                                 "' --edit --headless velmorak.qvn >/dev/null 2>err.txt </dev/null";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));

@@ -12,8 +12,9 @@ TPicture TimerFrame(const std::string& name, TProgramResult& result)
 {
     const std::string dir = MakeTempDir(name);
     WriteZeroDemotrack(dir + "/demo.trk", 8, 64);
-    WriteTextFile(dir + "/velmorak.qvn", "RESOLUTIONX 320\nRESOLUTIONY 240\nSHOWTIMER true\nINIT\n"
-                                         "TRACKER demo.trk\nBPM 120\nENDTIME 100\n");
+    WriteTextFile(dir + "/velmorak.qvn",
+                  "RESOLUTIONX 320\nRESOLUTIONY 240\nSHOWTIMER true\nINIT\n"
+                  "TRACKER demo.trk\nBPM 120\nENDTIME 100\n");
     result = RunQuorvane({"--capture", "out", "--fps", "1", "--to", "0"}, dir);
     return ReadPicture(dir + "/out/frame-000000.png", 320, 240);
 }

@@ -33,7 +33,7 @@ TEST(HeadlessRun, HelpPrintsUsage)
 
 struct FailureCase {
     const char* name;
-    const char* script;     // nullptr: no script file at all
+    const char* script;  // nullptr: no script file at all
     const char* expectedErr;
 };
 
@@ -41,7 +41,6 @@ void PrintTo(const FailureCase& c, std::ostream* os)
 {
     *os << c.name;
 }
-
 
 class HeadlessFailure : public testing::TestWithParam<FailureCase> {};
 

@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <optional>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <thread>
+#include <optional>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -47,7 +47,8 @@ TEST(Layout, HalfSizeIsTheFullSizePictureScaledDown)
         for (int x = 0; x < 400; ++x) {
             for (size_t c = 0; c < 3; ++c) {
                 const int scaled = (full.At(2 * x, 2 * y)[c] + full.At(2 * x + 1, 2 * y)[c] +
-                                    full.At(2 * x, 2 * y + 1)[c] + full.At(2 * x + 1, 2 * y + 1)[c] + 2) / 4;
+                                    full.At(2 * x, 2 * y + 1)[c] + full.At(2 * x + 1, 2 * y + 1)[c] + 2) /
+                                   4;
                 const int d = std::abs(half.At(x, y)[c] - scaled);
                 difference += d;
                 far += d > 64 ? 1 : 0;
@@ -57,7 +58,7 @@ TEST(Layout, HalfSizeIsTheFullSizePictureScaledDown)
     // Only the 5-pixel light bars fall between pixels differently.
     EXPECT_LT(difference / (400.0 * 300.0 * 3.0), 2.0);
     EXPECT_LT(far, 400 * 300 * 3 / 100);
-    EXPECT_EQ(half.At(100, 75), (std::array<int, 3>{255, 0, 0}));  // the red rectangle at (200, 150)
+    EXPECT_EQ(half.At(100, 75), (std::array<int, 3>{255, 0, 0}));   // the red rectangle at (200, 150)
     EXPECT_EQ(half.At(370, 225), (std::array<int, 3>{0, 255, 0}));  // clear of the light bars
 }
 

@@ -46,8 +46,7 @@ TEST(StarterProject, NewRefusesAFolderThatIsNotEmpty)
 
 TEST(StarterProject, MusicAndDemotrackAreEquallyLong)
 {
-    const double musicSeconds =
-        static_cast<double>(TStarterProject::Music().size()) / TStarterProject::SampleRate;
+    const double musicSeconds = static_cast<double>(TStarterProject::Music().size()) / TStarterProject::SampleRate;
     const double demoSeconds = TStarterProject::Rows / 4.0 * 60.0 / TStarterProject::Bpm;
     EXPECT_DOUBLE_EQ(musicSeconds, demoSeconds);
     EXPECT_EQ(TStarterProject::Demotrack().size(), 8u + 8u * TStarterProject::Rows);

@@ -213,13 +213,13 @@ TEST_P(RootKinds, HoldNoMeshesAndRaiseNothing)
     EXPECT_EQ(file.ObjectList().MeshByIndex(0), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Reader, RootKinds,
-    testing::Values(RootCase{"MaterialLibrary", TWriter3DS(kMLibMagic).Build()},
-                    // A JPEG's first bytes: unknown tag, size far past the end.
-                    RootCase{"UnknownTag", Bytes{std::byte{0xFF}, std::byte{0xD8}, std::byte{0xFF}, std::byte{0xE0},
-                                                 std::byte{0x00}, std::byte{0x10}, std::byte{0x4A}}}),
-    [](const testing::TestParamInfo<RootCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Reader, RootKinds,
+                         testing::Values(RootCase{"MaterialLibrary", TWriter3DS(kMLibMagic).Build()},
+                                         // A JPEG's first bytes: unknown tag, size far past the end.
+                                         RootCase{"UnknownTag", Bytes{std::byte{0xFF}, std::byte{0xD8}, std::byte{0xFF},
+                                                                      std::byte{0xE0}, std::byte{0x00}, std::byte{0x10},
+                                                                      std::byte{0x4A}}}),
+                         [](const testing::TestParamInfo<RootCase>& info) { return info.param.name; });
 
 TEST(MeshExtraction, MaterialLibraryKeepsItsTree)
 {
@@ -399,7 +399,13 @@ const HostileCase kHostileCases[] = {
          return w.Take();
      },
      Bad("0x4000 at offset 12", kMsgNoNul)},
-    {"FaceCountPastChunk", [] { return InMesh([](TChunkWriter3DS& w) { w.Begin(kFaceArray); w.U16(1000); }); },
+    {"FaceCountPastChunk",
+     [] {
+         return InMesh([](TChunkWriter3DS& w) {
+             w.Begin(kFaceArray);
+             w.U16(1000);
+         });
+     },
      Bad("0x4120 at offset 26", kMsgCountTooLarge)},
     {"PointCountPastChunk",
      [] {
@@ -511,20 +517,19 @@ TEST_P(ChunkPastItsParent, IsReadAndTheFileCarriesOn)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Reader, ChunkPastItsParent,
-    testing::Values(
-        // The face list starts inside the mesh chunk and ends 2 bytes after it:
-        // read whole, and the second object still follows.
-        OverrunCase{"FacesPastTheMeshChunk", kNTriObject, -2, 2, 1},
-        // The named object's size ends inside its mesh chunk: the mesh is
-        // read by its own size all the same.
-        OverrunCase{"MeshPastTheNamedObject", kNamedObject, -40, 2, 1},
-        // The point list claims more than the file holds: cut back to its
-        // mesh chunk's end, it swallows the face list there, and the next
-        // object still follows.
-        OverrunCase{"PointsPastTheFile", kPointArray, 1000, 2, 0}),
-    [](const testing::TestParamInfo<OverrunCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Reader, ChunkPastItsParent,
+                         testing::Values(
+                             // The face list starts inside the mesh chunk and ends 2 bytes after it:
+                             // read whole, and the second object still follows.
+                             OverrunCase{"FacesPastTheMeshChunk", kNTriObject, -2, 2, 1},
+                             // The named object's size ends inside its mesh chunk: the mesh is
+                             // read by its own size all the same.
+                             OverrunCase{"MeshPastTheNamedObject", kNamedObject, -40, 2, 1},
+                             // The point list claims more than the file holds: cut back to its
+                             // mesh chunk's end, it swallows the face list there, and the next
+                             // object still follows.
+                             OverrunCase{"PointsPastTheFile", kPointArray, 1000, 2, 0}),
+                         [](const testing::TestParamInfo<OverrunCase>& info) { return info.param.name; });
 
 // Found by fuzzing: a face-array tag at the root claiming far more than the
 // file holds; decoding it must stop at the file's end.

@@ -79,12 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
     Samples, PNGDepth,
     testing::Values(
         TPNGDepthCase{"Rgb16", PNG_COLOR_TYPE_RGB, 16, {Deep(200), Deep(50), Deep(30)}, {}, {200, 50, 30, -1}},
-        TPNGDepthCase{"Rgba16",
-                      PNG_COLOR_TYPE_RGB_ALPHA,
-                      16,
-                      {Deep(200), Deep(50), Deep(30), Deep(128)},
-                      {},
-                      {200, 50, 30, 128}},
+        TPNGDepthCase{
+            "Rgba16", PNG_COLOR_TYPE_RGB_ALPHA, 16, {Deep(200), Deep(50), Deep(30), Deep(128)}, {}, {200, 50, 30, 128}},
         TPNGDepthCase{"Grey16", PNG_COLOR_TYPE_GRAY, 16, {Deep(128)}, {}, {128, 128, 128, -1}},
         TPNGDepthCase{"GreyAlpha16", PNG_COLOR_TYPE_GRAY_ALPHA, 16, {Deep(128), Deep(64)}, {}, {128, 128, 128, 64}},
         // Between two 8-bit levels: the top 8 bits and the nearest level agree.
@@ -149,8 +145,8 @@ TEST(CMYKJPGAlpha, AlphaComesFromTheBlueOfACMYKAlphaPicture)
     for (int i = 0; i < 16 * 16; ++i) {
         alpha.insert(alpha.end(), {250, 100, 50, 204});
     }
-    const TDecodeResult result = DecodeJPGAlpha(EncodeJPG(16, 16, 3, colour), "c.jpg",
-                                                EncodeCMYKJPG(16, 16, alpha, JCS_CMYK, true), "a.jpg");
+    const TDecodeResult result =
+        DecodeJPGAlpha(EncodeJPG(16, 16, 3, colour), "c.jpg", EncodeCMYKJPG(16, 16, alpha, JCS_CMYK, true), "a.jpg");
     ASSERT_TRUE(result.Ok()) << result.failure.text;
     EXPECT_NEAR(result.image->pixels[3], kInkColour[2], 3);
 }

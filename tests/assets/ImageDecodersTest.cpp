@@ -261,23 +261,20 @@ INSTANTIATE_TEST_SUITE_P(
                      "TGA File Error",
                      "Couldn't load \"x.tga\". Colour-mapped TGA with 8-bit indices and 0-bit colours not "
                      "supported (8-bit indices into 24 or 32-bit colours are)."},
-        TFailureCase{"TruncatedRaw", WithData(TGAHeader(2, 0, 2, 2, 24), {1, 2, 3}), "TGA File Error",
-                     kPixelDataText},
+        TFailureCase{"TruncatedRaw", WithData(TGAHeader(2, 0, 2, 2, 24), {1, 2, 3}), "TGA File Error", kPixelDataText},
         TFailureCase{"TruncatedRunLength", WithData(TGAHeader(10, 0, 2, 1, 24), {0, 1, 2, 3, 0, 1, 2}),
                      "TGA File Error", kPixelDataText},
-        TFailureCase{"RunLengthInTooFewBytes", WithData(TGAHeader(10, 0, 255, 2, 24), {255, 1, 2, 3}),
-                     "TGA File Error", kPixelDataText},
+        TFailureCase{"RunLengthInTooFewBytes", WithData(TGAHeader(10, 0, 255, 2, 24), {255, 1, 2, 3}), "TGA File Error",
+                     kPixelDataText},
         TFailureCase{"ColourMapCutShort", WithData(WithColourMap(TGAHeader(1, 1, 2, 2, 8), 4), {1, 2, 3, 4, 5}),
-                     "TGA File Error",
-                     "Couldn't read file \"x.tga\": the file ends inside its ID field or colour map"},
-        TFailureCase{"ColourIndicesCutShort",
-                     WithData(WithColourMap(TGAHeader(1, 1, 2, 2, 8), 4), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 0, 1}),
-                     "TGA File Error", kPixelDataText},
+                     "TGA File Error", "Couldn't read file \"x.tga\": the file ends inside its ID field or colour map"},
+        TFailureCase{
+            "ColourIndicesCutShort",
+            WithData(WithColourMap(TGAHeader(1, 1, 2, 2, 8), 4), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 0, 1}),
+            "TGA File Error", kPixelDataText},
         TFailureCase{"IdFieldPastTheEnd", WithIdField(WithData(TGAHeader(2, 0, 1, 1, 24), {1, 2, 3}), 200),
-                     "TGA File Error",
-                     "Couldn't read file \"x.tga\": the file ends inside its ID field or colour map"},
-        TFailureCase{"HugeRawInSmallFile", WithData(TGAHeader(2, 0, 65535, 65535, 32), {1, 2, 3, 4}),
-                     "TGA File Error",
+                     "TGA File Error", "Couldn't read file \"x.tga\": the file ends inside its ID field or colour map"},
+        TFailureCase{"HugeRawInSmallFile", WithData(TGAHeader(2, 0, 65535, 65535, 32), {1, 2, 3, 4}), "TGA File Error",
                      "Couldn't read file \"x.tga\": the picture is 65535 x 65535 pixels, which take 17179344900 "
                      "bytes decoded, more than the limit of 268435456 bytes (256 MiB)"},
         TFailureCase{"RawInSmallFile", WithData(TGAHeader(2, 0, 4000, 4000, 32), {1, 2, 3, 4}), "TGA File Error",
@@ -286,8 +283,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "TGA File Error", kPixelDataText},
         TFailureCase{"Empty", {}, "TGA File Error", "Couldn't read file \"x.tga\": the file is empty"},
         TFailureCase{"OneByte", WithData({}, {0}), "TGA File Error", kHeaderText},
-        TFailureCase{"HeaderShorterThan18Bytes", Cut(TGAHeader(2, 0, 1, 1, 24), 10), "TGA File Error",
-                     kHeaderText}),
+        TFailureCase{"HeaderShorterThan18Bytes", Cut(TGAHeader(2, 0, 1, 1, 24), 10), "TGA File Error", kHeaderText}),
     CaseName);
 
 // ---------------------------------------------------------------- JPG
@@ -337,8 +333,9 @@ TEST(JPGDecoding, CorruptFileIsReportedWithoutEndingTheProcess)
     const TDecodeResult result = DecodeJPG(file, "bad.jpg");
     ASSERT_FALSE(result.Ok());
     EXPECT_EQ(result.failure.caption, "BMP Unit");
-    EXPECT_EQ(result.failure.text, "Couldn't load JPG - \"bad.jpg\": the picture data is damaged (Quantization table "
-                                   "0x00 was not defined)");
+    EXPECT_EQ(result.failure.text,
+              "Couldn't load JPG - \"bad.jpg\": the picture data is damaged (Quantization table "
+              "0x00 was not defined)");
 }
 
 TBytes Halved(TBytes file)
@@ -368,16 +365,15 @@ TEST_P(JPGDecodeFailure, IsReportedWithItsReason)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, JPGDecodeFailure,
-    testing::Values(
-        TFailureCase{"Empty", {}, "BMP Unit", "Couldn't load JPG - \"x.jpg\": the file is empty"},
-        TFailureCase{"Truncated", Halved(RedOverBlueJPG()), "BMP Unit",
-                     "Couldn't load JPG - \"x.jpg\": the file ends inside the picture"},
-        TFailureCase{"CutInsideTheHeader", Cut(RedOverBlueJPG(), 100), "BMP Unit",
-                     "Couldn't load JPG - \"x.jpg\": the file ends inside the picture"},
-        TFailureCase{"NotAJpeg", WithData({}, {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0}), "BMP Unit",
-                     "Couldn't load JPG - \"x.jpg\": it is not a JPEG file"},
-        TFailureCase{"TwelveBit", TwelveBitJPG(), "BMP Unit",
-                     "Couldn't load JPG - \"x.jpg\": it has 12-bit samples, and only 8-bit JPG is read"}),
+    testing::Values(TFailureCase{"Empty", {}, "BMP Unit", "Couldn't load JPG - \"x.jpg\": the file is empty"},
+                    TFailureCase{"Truncated", Halved(RedOverBlueJPG()), "BMP Unit",
+                                 "Couldn't load JPG - \"x.jpg\": the file ends inside the picture"},
+                    TFailureCase{"CutInsideTheHeader", Cut(RedOverBlueJPG(), 100), "BMP Unit",
+                                 "Couldn't load JPG - \"x.jpg\": the file ends inside the picture"},
+                    TFailureCase{"NotAJpeg", WithData({}, {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0}), "BMP Unit",
+                                 "Couldn't load JPG - \"x.jpg\": it is not a JPEG file"},
+                    TFailureCase{"TwelveBit", TwelveBitJPG(), "BMP Unit",
+                                 "Couldn't load JPG - \"x.jpg\": it has 12-bit samples, and only 8-bit JPG is read"}),
     CaseName);
 
 TEST(JPGDecoding, TruncatedAndEmptyFilesFail)

@@ -59,9 +59,9 @@ struct TBMPLayoutCase {
     const char* label;
     uint16_t bits;  // 1, 4, 8 (palette), 24 or 32
     int32_t width;
-    int32_t height;        // negative: stored top row first
-    uint32_t colorsUsed;   // colour table entries, 0 for as many as the depth has
-    uint32_t gap = 0;      // junk between the colour table and the pixels
+    int32_t height;       // negative: stored top row first
+    uint32_t colorsUsed;  // colour table entries, 0 for as many as the depth has
+    uint32_t gap = 0;     // junk between the colour table and the pixels
 };
 
 void PrintTo(const TBMPLayoutCase& c, std::ostream* out)
@@ -161,12 +161,11 @@ INSTANTIATE_TEST_SUITE_P(
                     TBMPLayoutCase{"Rgb24Width3", 24, 3, 2, 0}, TBMPLayoutCase{"Rgb24Width62", 24, 62, 4, 0},
                     TBMPLayoutCase{"Rgb24Width4", 24, 4, 2, 0}, TBMPLayoutCase{"Rgb24TopDown", 24, 5, -3, 0},
                     TBMPLayoutCase{"Rgb24AfterAGap", 24, 3, 2, 0, 10},
-                    TBMPLayoutCase{"Rgb24WithColourTable", 24, 3, 2, 2},
-                    TBMPLayoutCase{"Palette8Width3", 8, 3, 2, 0}, TBMPLayoutCase{"Palette8TopDown", 8, 5, -3, 0},
+                    TBMPLayoutCase{"Rgb24WithColourTable", 24, 3, 2, 2}, TBMPLayoutCase{"Palette8Width3", 8, 3, 2, 0},
+                    TBMPLayoutCase{"Palette8TopDown", 8, 5, -3, 0},
                     TBMPLayoutCase{"Palette8SixteenColoursAfterAGap", 8, 3, 3, 16, 6},
                     TBMPLayoutCase{"Palette4Width3", 4, 3, 2, 0}, TBMPLayoutCase{"Palette1Width9", 1, 9, 2, 0},
-                    TBMPLayoutCase{"Rgba32AfterAGap", 32, 3, 2, 0, 6},
-                    TBMPLayoutCase{"Rgba32TopDown", 32, 2, -3, 0}),
+                    TBMPLayoutCase{"Rgba32AfterAGap", 32, 3, 2, 0, 6}, TBMPLayoutCase{"Rgba32TopDown", 32, 2, -3, 0}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // ---------------------------------------------------------------- TGA
@@ -245,15 +244,15 @@ TEST_P(TGALayout, EveryPixelComesFromItsPlace)
     EXPECT_EQ(result.image->pixels, ExpectedPixels(kTGAWidth, kTGAHeight, c.bits == 32, ColourAt));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, TGALayout,
-    testing::Values(TTGALayoutCase{"RawBottomLeft", 2, 24, 0x00, 0}, TTGALayoutCase{"RawTopLeft", 2, 24, 0x20, 0},
-                    TTGALayoutCase{"RawBottomRight", 2, 24, 0x10, 0},
-                    TTGALayoutCase{"RawTopRightWithId", 2, 32, 0x38, 5},
-                    TTGALayoutCase{"RunLengthBottomLeftWithId", 10, 24, 0x00, 7},
-                    TTGALayoutCase{"RunLengthTopRightWithId", 10, 32, 0x38, 3},
-                    TTGALayoutCase{"MappedTopLeftWithId", 1, 24, 0x20, 4},
-                    TTGALayoutCase{"MappedRunLengthBottomRightWithId", 9, 32, 0x10, 2}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Files, TGALayout,
+                         testing::Values(TTGALayoutCase{"RawBottomLeft", 2, 24, 0x00, 0},
+                                         TTGALayoutCase{"RawTopLeft", 2, 24, 0x20, 0},
+                                         TTGALayoutCase{"RawBottomRight", 2, 24, 0x10, 0},
+                                         TTGALayoutCase{"RawTopRightWithId", 2, 32, 0x38, 5},
+                                         TTGALayoutCase{"RunLengthBottomLeftWithId", 10, 24, 0x00, 7},
+                                         TTGALayoutCase{"RunLengthTopRightWithId", 10, 32, 0x38, 3},
+                                         TTGALayoutCase{"MappedTopLeftWithId", 1, 24, 0x20, 4},
+                                         TTGALayoutCase{"MappedRunLengthBottomRightWithId", 9, 32, 0x10, 2}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

@@ -64,12 +64,10 @@ INSTANTIATE_TEST_SUITE_P(
         TLimitCase{"BmpOverTheCap", DecodeBMP, "big.bmp", WithJunk(BMPHeaders(20000, 20000)), "BMP Unit",
                    "Error reading bitmap data - \"big.bmp\": the picture is 20000 x 20000 pixels, which take "
                    "1200000000 bytes decoded, more than the limit of 268435456 bytes (256 MiB)"},
-        TLimitCase{"Bmp32OverTheCap", DecodeBMP, "big.bmp", WithJunk(BMPHeaders(10000, -10000, 0, 0, 32)),
-                   "BMP Unit",
+        TLimitCase{"Bmp32OverTheCap", DecodeBMP, "big.bmp", WithJunk(BMPHeaders(10000, -10000, 0, 0, 32)), "BMP Unit",
                    "Error reading bitmap data - \"big.bmp\": the picture is 10000 x 10000 pixels, which take "
                    "400000000 bytes decoded, more than the limit of 268435456 bytes (256 MiB)"},
-        TLimitCase{"TgaOverTheCap", DecodeTGA, "big.tga", WithJunk(TGAHeader(2, 0, 20000, 20000, 24)),
-                   "TGA File Error",
+        TLimitCase{"TgaOverTheCap", DecodeTGA, "big.tga", WithJunk(TGAHeader(2, 0, 20000, 20000, 24)), "TGA File Error",
                    "Couldn't read file \"big.tga\": the picture is 20000 x 20000 pixels, which take 1200000000 "
                    "bytes decoded, more than the limit of 268435456 bytes (256 MiB)"},
         TLimitCase{"PngOverTheCap", DecodePNG, "big.png", PNGWithHeader(20000, 20000), "PNG File Error",

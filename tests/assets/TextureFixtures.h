@@ -118,8 +118,7 @@ inline TBytes EncodeJPGWith(int width, int height, int components, J_COLOR_SPACE
 }
 
 // A JPG of top-row-first pixels with 3 (RGB) or 1 (grey) components.
-inline TBytes EncodeJPG(int width, int height, int components, const std::vector<uint8_t>& pixels,
-                        int quality = 95)
+inline TBytes EncodeJPG(int width, int height, int components, const std::vector<uint8_t>& pixels, int quality = 95)
 {
     return EncodeJPGWith(width, height, components, components == 3 ? JCS_RGB : JCS_GRAYSCALE, pixels,
                          [quality](jpeg_compress_struct& info) { jpeg_set_quality(&info, quality, TRUE); });
@@ -252,8 +251,7 @@ inline TBytes PNGWithHeader(uint32_t width, uint32_t height, const TBytes& data 
 
 // A width x height RGB picture, top row first, of one colour per half:
 // the top half `top`, the bottom half `bottom`.
-inline std::vector<uint8_t> TwoBands(int width, int height, std::array<uint8_t, 3> top,
-                                     std::array<uint8_t, 3> bottom)
+inline std::vector<uint8_t> TwoBands(int width, int height, std::array<uint8_t, 3> top, std::array<uint8_t, 3> bottom)
 {
     std::vector<uint8_t> pixels;
     for (int y = 0; y < height; ++y) {
@@ -266,6 +264,5 @@ inline std::vector<uint8_t> TwoBands(int width, int height, std::array<uint8_t, 
 }
 
 using ::TTempDir;
-
 
 }  // namespace fixtures

@@ -87,21 +87,20 @@ TEST_P(TextureFormats, DecodeUprightInTheirColours)
     ExpectColour(PixelAt(image, 6, 7), kTop, 255, c.tolerance);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    WrittenByFfmpeg, TextureFormats,
-    testing::Values(TFormatCase{"PngWithAlpha", "a.png", "rgba", DecodePNG, true, 127, 0},
-                    TFormatCase{"PngPalette", "p.png", "pal8", DecodePNG, true, 255, 2},
-                    TFormatCase{"PngWithoutAlpha", "o.png", "rgb24", DecodePNG, false, 255, 0},
-                    // ffmpeg's 16-bit samples lie within one 8-bit level of the colour
-                    // (0xC800 for 200, 0x27EB for 40), so either rounding is off by one.
-                    TFormatCase{"Png16Bit", "d.png", "rgb48be", DecodePNG, false, 255, 1},
-                    TFormatCase{"Png16BitWithAlpha", "e.png", "rgba64be", DecodePNG, true, 127, 1},
-                    TFormatCase{"Bmp32WithAlpha", "a.bmp", "bgra", DecodeBMP, true, 127, 0},
-                    TFormatCase{"BmpPalette", "p.bmp", "pal8", DecodeBMP, false, 255, 2},
-                    TFormatCase{"TgaTopRowFirst", "a.tga", "bgra", DecodeTGA, true, 127, 0},
-                    TFormatCase{"TgaPalette", "p.tga", "pal8", DecodeTGA, true, 255, 2},
-                    TFormatCase{"Jpeg", "a.jpeg", "yuvj444p", DecodeJPG, true, 255, 12}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(WrittenByFfmpeg, TextureFormats,
+                         testing::Values(TFormatCase{"PngWithAlpha", "a.png", "rgba", DecodePNG, true, 127, 0},
+                                         TFormatCase{"PngPalette", "p.png", "pal8", DecodePNG, true, 255, 2},
+                                         TFormatCase{"PngWithoutAlpha", "o.png", "rgb24", DecodePNG, false, 255, 0},
+                                         // ffmpeg's 16-bit samples lie within one 8-bit level of the colour
+                                         // (0xC800 for 200, 0x27EB for 40), so either rounding is off by one.
+                                         TFormatCase{"Png16Bit", "d.png", "rgb48be", DecodePNG, false, 255, 1},
+                                         TFormatCase{"Png16BitWithAlpha", "e.png", "rgba64be", DecodePNG, true, 127, 1},
+                                         TFormatCase{"Bmp32WithAlpha", "a.bmp", "bgra", DecodeBMP, true, 127, 0},
+                                         TFormatCase{"BmpPalette", "p.bmp", "pal8", DecodeBMP, false, 255, 2},
+                                         TFormatCase{"TgaTopRowFirst", "a.tga", "bgra", DecodeTGA, true, 127, 0},
+                                         TFormatCase{"TgaPalette", "p.tga", "pal8", DecodeTGA, true, 255, 2},
+                                         TFormatCase{"Jpeg", "a.jpeg", "yuvj444p", DecodeJPG, true, 255, 12}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 // ffmpeg, ImageMagick's BMP3: and paint programs pad each 24-bit row to 4
 // bytes: at 62 pixels, 186 bytes of pixels and 2 of padding.
@@ -140,8 +139,9 @@ TEST(TextureFormatRefusals, CompressedBmpNamesItsFormat)
     const TDecodeResult result = DecodeBMP(file, "logo.bmp");
     ASSERT_FALSE(result.Ok());
     EXPECT_EQ(result.failure.caption, "BMP Unit");
-    EXPECT_EQ(result.failure.text, "Couldn't load \"logo.bmp\": 8-bit BMP with compression 1 is not supported; save "
-                                   "it as an uncompressed 24 or 32-bit BMP, or as PNG");
+    EXPECT_EQ(result.failure.text,
+              "Couldn't load \"logo.bmp\": 8-bit BMP with compression 1 is not supported; save "
+              "it as an uncompressed 24 or 32-bit BMP, or as PNG");
 }
 
 TEST(TextureFormatRefusals, SixteenBitIndexedTgaNamesItsFormat)
@@ -150,8 +150,9 @@ TEST(TextureFormatRefusals, SixteenBitIndexedTgaNamesItsFormat)
     file[7] = std::byte{24};  // colour-map entry size
     const TDecodeResult result = DecodeTGA(file, "x.tga");
     ASSERT_FALSE(result.Ok());
-    EXPECT_EQ(result.failure.text, "Couldn't load \"x.tga\". Colour-mapped TGA with 16-bit indices and 24-bit "
-                                   "colours not supported (8-bit indices into 24 or 32-bit colours are).");
+    EXPECT_EQ(result.failure.text,
+              "Couldn't load \"x.tga\". Colour-mapped TGA with 16-bit indices and 24-bit "
+              "colours not supported (8-bit indices into 24 or 32-bit colours are).");
 }
 
 TEST(TextureFormatRefusals, BrokenPngSaysWhy)

@@ -1,9 +1,9 @@
 #pragma once
 // A GL test with a headless context, captured message boxes, an empty texture
 // registry, the default upload filter and a temp dir for picture files.
+#include "core/MessageBox.h"
 #include "gl/EGL2Materials.h"
 #include "gl/EGL2Textures.h"
-#include "core/MessageBox.h"
 #include "support/HeadlessGL.h"
 #include "tests/assets/TextureFixtures.h"
 
@@ -19,9 +19,8 @@ protected:
         UseHeadlessGL(64, 64);
         ClearTextureRegistryForTests();
         TextureFilter = 2;
-        SetMessageSink([this](const std::string& caption, const std::string& text) {
-            messages.emplace_back(caption, text);
-        });
+        SetMessageSink(
+            [this](const std::string& caption, const std::string& text) { messages.emplace_back(caption, text); });
     }
     void TearDown() override
     {

@@ -1,6 +1,6 @@
-#include "core/FileBytes.h"
 #include "audio/MusicDecoder.h"
 #include "audio/MusicFft.h"
+#include "core/FileBytes.h"
 #include "support/AudioFixtures.h"
 
 #include <gtest/gtest.h>
@@ -54,8 +54,12 @@ TEST_P(MusicDecoderFormats, DecodesTheWholeToneWithItsLayout)
     const TFormatCase& format = GetParam();
     const TTempDir dir;
     const std::string path = dir.File(std::string("tone.") + format.extension);
-    const TToneSpec tone {.format = format.format, .seconds = 1.0, .frequency = 1000.0, .amplitude = 0.5,
-                          .channels = format.channels, .sampleRate = format.sampleRate};
+    const TToneSpec tone{.format = format.format,
+                         .seconds = 1.0,
+                         .frequency = 1000.0,
+                         .amplitude = 0.5,
+                         .channels = format.channels,
+                         .sampleRate = format.sampleRate};
     std::string error;
     if (!WriteTone(path, tone, &error)) {
         GTEST_SKIP() << "this libsndfile cannot write " << format.name << ": " << error;
@@ -74,12 +78,12 @@ TEST_P(MusicDecoderFormats, DecodesTheWholeToneWithItsLayout)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, MusicDecoderFormats,
-    ::testing::Values(TFormatCase {"Wav16", SF_FORMAT_WAV | SF_FORMAT_PCM_16, "wav", 44100, 2, 0},
-                      TFormatCase {"WavFloatMono", SF_FORMAT_WAV | SF_FORMAT_FLOAT, "wav", 22050, 1, 0},
-                      TFormatCase {"Flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, "flac", 48000, 2, 0},
-                      TFormatCase {"OggVorbis", SF_FORMAT_OGG | SF_FORMAT_VORBIS, "ogg", 44100, 2, 0},
-                      TFormatCase {"Opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, "opus", 48000, 2, 960},
-                      TFormatCase {"Mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, "mp3", 44100, 2, 2304}),
+    ::testing::Values(TFormatCase{"Wav16", SF_FORMAT_WAV | SF_FORMAT_PCM_16, "wav", 44100, 2, 0},
+                      TFormatCase{"WavFloatMono", SF_FORMAT_WAV | SF_FORMAT_FLOAT, "wav", 22050, 1, 0},
+                      TFormatCase{"Flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, "flac", 48000, 2, 0},
+                      TFormatCase{"OggVorbis", SF_FORMAT_OGG | SF_FORMAT_VORBIS, "ogg", 44100, 2, 0},
+                      TFormatCase{"Opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, "opus", 48000, 2, 960},
+                      TFormatCase{"Mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, "mp3", 44100, 2, 2304}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MusicDecoder, MissingFileGivesLibsndfilesReason)
@@ -130,16 +134,15 @@ TEST(MusicDecoder, LongVorbisDecodedInHalvesEqualsOnePass)
 {
     const TTempDir dir;
     const std::string path = dir.File("long.ogg");
-    ASSERT_TRUE(WriteTone(path, {.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS, .seconds = 24.0, .frequency = 440.0,
-                                 .amplitude = 0.5}));
+    ASSERT_TRUE(WriteTone(
+        path, {.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS, .seconds = 24.0, .frequency = 440.0, .amplitude = 0.5}));
     const TMusicDecodeResult decoded = DecodeMusicFile(path);
     ASSERT_TRUE(decoded.Ok()) << decoded.error;
     const std::vector<float> plain = PlainDecode(path);
     ASSERT_EQ(decoded.music.samples.size(), plain.size());
-    EXPECT_TRUE(decoded.music.samples == plain) << "first differing sample "
-                                                << std::mismatch(plain.begin(), plain.end(),
-                                                                 decoded.music.samples.begin()).first -
-                                                       plain.begin();
+    EXPECT_TRUE(decoded.music.samples == plain)
+        << "first differing sample "
+        << std::mismatch(plain.begin(), plain.end(), decoded.music.samples.begin()).first - plain.begin();
 
     auto bytes = ReadFileBytes(path);
     ASSERT_TRUE(bytes);
@@ -216,7 +219,7 @@ TEST(MusicDecoderHostile, DataShorterThanClaimedPlaysWhatIsThere)
 {
     // The header claims two seconds; 100 frames follow.
     std::vector<std::byte> bytes = WavHeader(44100 * 4 * 2);
-    bytes.resize(bytes.size() + 100 * 4, std::byte {0x10});
+    bytes.resize(bytes.size() + 100 * 4, std::byte{0x10});
     const TMusicDecodeResult decoded = DecodeMusicBytes(bytes);
     ASSERT_TRUE(decoded.Ok()) << decoded.error;
     EXPECT_EQ(decoded.music.Frames(), 100);
@@ -226,12 +229,12 @@ TEST(MusicDecoderHostile, DataShorterThanClaimedPlaysWhatIsThere)
 TEST(MusicDecoderHostile, AbsurdLengthClaimKeepsOnlyWhatIsThere)
 {
     std::vector<std::byte> bytes = WavHeader(0xFFFFFFF0u);
-    bytes.resize(bytes.size() + 8 * 4, std::byte {0});
+    bytes.resize(bytes.size() + 8 * 4, std::byte{0});
     const TMusicDecodeResult decoded = DecodeMusicBytes(bytes);
     ASSERT_TRUE(decoded.Ok()) << decoded.error;
     EXPECT_EQ(decoded.music.Frames(), 8);
     // The header claimed four gigabytes.
-    EXPECT_LT(decoded.music.samples.capacity(), size_t {1} << 20);
+    EXPECT_LT(decoded.music.samples.capacity(), size_t{1} << 20);
 }
 
 // Found by fuzzing: a LIST chunk claiming four gigabytes in a 129-byte file
@@ -243,7 +246,7 @@ TEST(MusicDecoderHostile, ChunkRunningPastTheFileIsRefusedAtOnce)
     for (const char c : std::string("LIST\x1a\xff\xff\xff")) {
         bytes.push_back(static_cast<std::byte>(c));
     }
-    bytes.resize(bytes.size() + 80, std::byte {0xff});
+    bytes.resize(bytes.size() + 80, std::byte{0xff});
     const TMusicDecodeResult decoded = DecodeMusicBytes(bytes);
     EXPECT_FALSE(decoded.Ok());
     EXPECT_EQ(decoded.error, "Malformed WAV file: chunk 'LIST' runs past the end of the file");
@@ -261,7 +264,7 @@ std::vector<std::byte> Chunk(const std::string& id, const std::string& payload)
         out.push_back(static_cast<std::byte>(c));
     }
     if (size & 1u) {
-        out.push_back(std::byte {0});
+        out.push_back(std::byte{0});
     }
     return out;
 }
@@ -272,7 +275,7 @@ std::vector<std::byte> ToneBytes(int format)
     const TTempDir dir;
     const std::string path = dir.File("tone");
     EXPECT_TRUE(WriteTone(path, {.format = format, .seconds = 0.1}));
-    return ReadFileBytes(path).value_or(std::vector<std::byte> {});
+    return ReadFileBytes(path).value_or(std::vector<std::byte>{});
 }
 
 // Metadata chunks never reach the decoder, broken ones included: a LIST
@@ -339,29 +342,36 @@ TEST_P(MusicSniff, TellsTheContainerFromTheFirstBytes)
     EXPECT_EQ(SniffMusic(std::as_bytes(std::span(text))), GetParam().container);
 }
 
-const std::string Id3Tag("ID3\x04\0\0\0\0\0\x02" "ab", 12);  // a two-byte tag
-const std::string Id3Footer("ID3\x04\0\x10\0\0\0\0" "3DI\x04\0\x10\0\0\0\0", 20);
+const std::string Id3Tag(
+    "ID3\x04\0\0\0\0\0\x02"
+    "ab",
+    12);  // a two-byte tag
+const std::string Id3Footer(
+    "ID3\x04\0\x10\0\0\0\0"
+    "3DI\x04\0\x10\0\0\0\0",
+    20);
 
 INSTANTIATE_TEST_SUITE_P(
     Bytes, MusicSniff,
-    ::testing::Values(TSniffCase {"Wav", std::string("RIFF\0\0\0\0WAVE", 12), EMusicContainer::Wav},
-                      TSniffCase {"Ogg", "OggS", EMusicContainer::Ogg},
-                      TSniffCase {"Flac", "fLaC", EMusicContainer::Flac},
-                      TSniffCase {"TaggedFlac", Id3Tag + "fLaC", EMusicContainer::Flac},
-                      TSniffCase {"Mp3", "\xff\xfb\x90", EMusicContainer::Mpeg},
-                      TSniffCase {"TaggedMp3", Id3Tag + Id3Footer + "\xff\xf3", EMusicContainer::Mpeg},
-                      TSniffCase {"Aiff", std::string("FORM\0\0\0\0AIFF", 12), EMusicContainer::Unknown},
-                      TSniffCase {"BigEndianWav", std::string("RIFX\0\0\0\0WAVE", 12), EMusicContainer::Unknown},
-                      TSniffCase {"TaggedWav", Id3Tag + std::string("RIFF\0\0\0\0WAVE", 12), EMusicContainer::Unknown},
-                      TSniffCase {"TagPastTheEnd", "ID3\x04\0\0\x7f\x7f\x7f\x7f\xff\xfb", EMusicContainer::Unknown},
-                      TSniffCase {"Empty", "", EMusicContainer::Unknown}),
+    ::testing::Values(TSniffCase{"Wav", std::string("RIFF\0\0\0\0WAVE", 12), EMusicContainer::Wav},
+                      TSniffCase{"Ogg", "OggS", EMusicContainer::Ogg},
+                      TSniffCase{"Flac", "fLaC", EMusicContainer::Flac},
+                      TSniffCase{"TaggedFlac", Id3Tag + "fLaC", EMusicContainer::Flac},
+                      TSniffCase{"Mp3", "\xff\xfb\x90", EMusicContainer::Mpeg},
+                      TSniffCase{"TaggedMp3", Id3Tag + Id3Footer + "\xff\xf3", EMusicContainer::Mpeg},
+                      TSniffCase{"Aiff", std::string("FORM\0\0\0\0AIFF", 12), EMusicContainer::Unknown},
+                      TSniffCase{"BigEndianWav", std::string("RIFX\0\0\0\0WAVE", 12), EMusicContainer::Unknown},
+                      TSniffCase{"TaggedWav", Id3Tag + std::string("RIFF\0\0\0\0WAVE", 12), EMusicContainer::Unknown},
+                      TSniffCase{"TagPastTheEnd", "ID3\x04\0\0\x7f\x7f\x7f\x7f\xff\xfb", EMusicContainer::Unknown},
+                      TSniffCase{"Empty", "", EMusicContainer::Unknown}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MusicDecoderHostile, OtherFormatsAreRefusedBeforeDecoding)
 {
     const std::vector<std::byte> aiff = ToneBytes(SF_FORMAT_AIFF | SF_FORMAT_PCM_16);
     ASSERT_FALSE(aiff.empty());
-    EXPECT_EQ(DecodeMusicBytes(aiff).error, "Unsupported music format: the file is not WAV, FLAC, Ogg (Vorbis, Opus) or MP3.");
+    EXPECT_EQ(DecodeMusicBytes(aiff).error,
+              "Unsupported music format: the file is not WAV, FLAC, Ogg (Vorbis, Opus) or MP3.");
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ TEST(SpectrumMix, ChannelsAreAveragedToMono)
 TEST(SpectrumWindow, FramesOutsideTheMusicAreSilence)
 {
     const TDecodedMusic music = Tone(16 * BandHz, {1.0f}, 0.1);
-    for (const int64_t end : {int64_t {0}, int64_t {-100}, music.Frames() + 512, music.Frames() + 100000}) {
+    for (const int64_t end : {int64_t{0}, int64_t{-100}, music.Frames() + 512, music.Frames() + 100000}) {
         const std::vector<float> bands = Analyze(music, end);
         EXPECT_TRUE(std::all_of(bands.begin(), bands.end(), [](float v) { return v == 0.0f; })) << "end " << end;
     }
@@ -76,7 +76,7 @@ TEST(SpectrumWindow, FramesOutsideTheMusicAreSilence)
 
 TEST(SpectrumWindow, EmptyMusicGivesZeros)
 {
-    const std::vector<float> bands = Analyze(TDecodedMusic {}, 1000);
+    const std::vector<float> bands = Analyze(TDecodedMusic{}, 1000);
     EXPECT_TRUE(std::all_of(bands.begin(), bands.end(), [](float v) { return v == 0.0f; }));
 }
 

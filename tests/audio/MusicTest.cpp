@@ -1,7 +1,7 @@
 // The music operations the demo calls, on SDL's dummy driver: it consumes
 // audio in real time, so the playback tests sleep, briefly.
-#include "core/MessageBox.h"
 #include "audio/Music.h"
+#include "core/MessageBox.h"
 #include "platform/PlatformOptions.h"
 #include "support/AudioFixtures.h"
 
@@ -83,8 +83,8 @@ class MusicSpectrum : public MusicTest, public ::testing::WithParamInterface<TSp
 TEST_P(MusicSpectrum, SinePeaksInItsBandAndNowhereElse)
 {
     const TSpectrumCase& file = GetParam();
-    const TMusicStream stream = OpenTone(std::string("sine.") + file.extension,
-                                         {.format = file.format, .seconds = 2.0, .frequency = 1000.0});
+    const TMusicStream stream =
+        OpenTone(std::string("sine.") + file.extension, {.format = file.format, .seconds = 2.0, .frequency = 1000.0});
     ASSERT_NE(stream, 0u);
     SetMusicPosition(stream, 1.0f);
     GetSpectrum(stream);
@@ -107,9 +107,9 @@ TEST_P(MusicSpectrum, SinePeaksInItsBandAndNowhereElse)
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, MusicSpectrum,
-                         ::testing::Values(TSpectrumCase {"Wav", WavFormat, "wav"},
-                                           TSpectrumCase {"Flac", FlacFormat, "flac"},
-                                           TSpectrumCase {"OggVorbis", OggFormat, "ogg"}),
+                         ::testing::Values(TSpectrumCase{"Wav", WavFormat, "wav"},
+                                           TSpectrumCase{"Flac", FlacFormat, "flac"},
+                                           TSpectrumCase{"OggVorbis", OggFormat, "ogg"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MusicTest, SilenceGivesAZeroSpectrum)

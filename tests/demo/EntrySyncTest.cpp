@@ -41,8 +41,8 @@ TScriptBar Entry(int32_t start, int32_t length, int32_t effect = 0)
 
 struct EdgeCase {
     std::string name;
-    std::vector<int32_t> onRows;   // rows of channel 2 with a non-zero byte
-    std::vector<int32_t> frames;   // the rows the frames fall on, in order
+    std::vector<int32_t> onRows;  // rows of channel 2 with a non-zero byte
+    std::vector<int32_t> frames;  // the rows the frames fall on, in order
     int32_t count = 0;
     int32_t lastRow = 0;
 };
@@ -111,11 +111,9 @@ TEST(EntrySync, FollowTriggersUntakesAnEdgeWhenTheByteTurns)
     };
     // The effect takes each edge right after the step.
     const Step steps[] = {
-        {8, false, false, 0, 0.0f},
-        {9, true, false, 1, RowSeconds},
+        {8, false, false, 0, 0.0f},        {9, true, false, 1, RowSeconds},
         {10, true, true, 1, RowSeconds},  // still on: stays taken
-        {11, false, false, 1, RowSeconds},
-        {12, true, false, 2, 4 * RowSeconds},
+        {11, false, false, 1, RowSeconds}, {12, true, false, 2, 4 * RowSeconds},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE("row " + std::to_string(step.row));

@@ -107,11 +107,12 @@ TEST_F(FrameLoop, EdgesSoFarAreReadFromTheDemotrack)
 // Rows 0-32 (a), 16-48 (b), 40-104 (c) of effect 0; another effect between.
 TEST_F(FrameLoop, SecondsShownBeforeSumEarlierEntriesOfTheEffect)
 {
-    Start("LOAD template 0\nLOAD template 1\n"
-          "BAR a\nMOUNT 0\nLENGTH 0 2\nEFFECT 0\n"
-          "BAR other\nMOUNT 0\nLENGTH 1\nEFFECT 1\n"
-          "BAR b\nMOUNT 0 1\nLENGTH 0 2\nEFFECT 0\n"
-          "BAR c\nMOUNT 0 2 2\nLENGTH 1\nEFFECT 0\n");
+    Start(
+        "LOAD template 0\nLOAD template 1\n"
+        "BAR a\nMOUNT 0\nLENGTH 0 2\nEFFECT 0\n"
+        "BAR other\nMOUNT 0\nLENGTH 1\nEFFECT 1\n"
+        "BAR b\nMOUNT 0 1\nLENGTH 0 2\nEFFECT 0\n"
+        "BAR c\nMOUNT 0 2 2\nLENGTH 1\nEFFECT 0\n");
     FrameAtRow(1);
     EXPECT_FLOAT_EQ(Effect(0).SecondsShownBefore, 0.0f);
     FrameAtRow(20);  // b, drawn after a: a up to b's start

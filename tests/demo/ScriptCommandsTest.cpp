@@ -1,7 +1,7 @@
+#include "core/Errors.h"
 #include "demo/ScriptError.h"
 #include "demo/TSDemo.h"
 #include "demo/TScriptReader.h"
-#include "core/Errors.h"
 #include "support/FakeHost.h"
 #include "support/MessageCapture.h"
 
@@ -145,7 +145,6 @@ void PrintTo(const MisuseCase& c, std::ostream* os)
     *os << c.name;
 }
 
-
 class ScriptMisuse : public DemoFixture, public testing::WithParamInterface<MisuseCase> {};
 
 TEST_P(ScriptMisuse, ShowsScriptErrorAndEndsInOrder)
@@ -165,33 +164,30 @@ TEST_P(ScriptMisuse, ShowsScriptErrorAndEndsInOrder)
 
 INSTANTIATE_TEST_SUITE_P(
     Scripts, ScriptMisuse,
-    testing::Values(MisuseCase{"ParameterBeforeLoad", "INIT\nX 1\n", "X "},
-                    MisuseCase{"MountBeforeBar", "MOUNT 1\n", "MOUNT"},
-                    MisuseCase{"LengthBeforeBar", "LENGTH 1\n", "LENGTH"},
-                    MisuseCase{"EffectBeforeBar", "EFFECT 1\n", "EFFECT"},
-                    MisuseCase{"InputBeforeBar", "INPUT 0 1 1 1 1\n", "INPUT"},
-                    MisuseCase{"BpmBeforeTracker", "BPM 120\n", "BPM"},
-                    MisuseCase{"InputSlotOutOfRange", "BAR b\nINPUT 20 1 1 1 1\n", "INPUT slot 20"},
-                    MisuseCase{"NegativeInputSlot", "BAR b\nINPUT -1 1 1 1 1\n", "INPUT slot -1"},
-                    MisuseCase{"ShortClearColor", "CLEARCOLOR 255\n", "CLEARCOLOR"},
-                    MisuseCase{"NoTracker", "INIT\n", "TRACKER"},
-                    MisuseCase{"UnknownEffect", "INIT\nLOAD sparkle 0\n", "No such effect in demo: sparkle"},
-                    MisuseCase{"LoadBeforeInit", "LOAD flash 0\n", "LOAD"},
-                    MisuseCase{"NegativeEffectNumber", "INIT\nLOAD flash -1\n", "LOAD flash"},
-                    MisuseCase{"DrawLoadingBeforeInit", "DRAWLOADING 1\n", "DRAWLOADING"},
-                    MisuseCase{"MissingDataDir", "DATADIR /nonexistent/quorvane\n", "DATADIR"},
-                    MisuseCase{"ResolutionZero", "RESOLUTIONY 0\n", "RESOLUTIONY 0 is outside 1 to 16384"},
-                    MisuseCase{"SpeedZero", "SPEED 0\n", "SPEED 0 is outside 1 to 25600"},
-                    MisuseCase{"BpmZero", "TRACKER\nBPM 0\n", "BPM 0 is outside"},
-                    MisuseCase{"BpmBeyondFloats", "TRACKER\nBPM 1e300\n", "BPM 1e+300 is outside"},
-                    MisuseCase{"NoBpm", "INIT\nTRACKER\n", "no tempo"},
-                    MisuseCase{"MountBeyondRows", "BAR b\nMOUNT 2147483647\n", "MOUNT comes to 137438953408 rows"},
-                    MisuseCase{"InputValueAboveAByte", "BAR b\nINPUT 0 1 300 100 0\n", "INPUT value 300"},
-                    MisuseCase{"InputValueZero", "BAR b\nINPUT 0 1 0 100 0\n", "INPUT value 0"},
-                    MisuseCase{"InputWidthZero", "BAR b\nINPUT 0 1 1 0 0\n", "INPUT width 0 ms"},
-                    MisuseCase{"InputWidthNegative", "BAR b\nINPUT 0 1 1 -5 0\n", "INPUT width -5 ms"},
-                    MisuseCase{"InputTrackBeyondDemotrack", "INIT\nTRACKER\nBAR b\nINPUT 0 0 1 100 0\n",
-                               "INPUT track 0 is not in the demotrack, which has 0 tracks"}),
+    testing::Values(
+        MisuseCase{"ParameterBeforeLoad", "INIT\nX 1\n", "X "}, MisuseCase{"MountBeforeBar", "MOUNT 1\n", "MOUNT"},
+        MisuseCase{"LengthBeforeBar", "LENGTH 1\n", "LENGTH"}, MisuseCase{"EffectBeforeBar", "EFFECT 1\n", "EFFECT"},
+        MisuseCase{"InputBeforeBar", "INPUT 0 1 1 1 1\n", "INPUT"}, MisuseCase{"BpmBeforeTracker", "BPM 120\n", "BPM"},
+        MisuseCase{"InputSlotOutOfRange", "BAR b\nINPUT 20 1 1 1 1\n", "INPUT slot 20"},
+        MisuseCase{"NegativeInputSlot", "BAR b\nINPUT -1 1 1 1 1\n", "INPUT slot -1"},
+        MisuseCase{"ShortClearColor", "CLEARCOLOR 255\n", "CLEARCOLOR"}, MisuseCase{"NoTracker", "INIT\n", "TRACKER"},
+        MisuseCase{"UnknownEffect", "INIT\nLOAD sparkle 0\n", "No such effect in demo: sparkle"},
+        MisuseCase{"LoadBeforeInit", "LOAD flash 0\n", "LOAD"},
+        MisuseCase{"NegativeEffectNumber", "INIT\nLOAD flash -1\n", "LOAD flash"},
+        MisuseCase{"DrawLoadingBeforeInit", "DRAWLOADING 1\n", "DRAWLOADING"},
+        MisuseCase{"MissingDataDir", "DATADIR /nonexistent/quorvane\n", "DATADIR"},
+        MisuseCase{"ResolutionZero", "RESOLUTIONY 0\n", "RESOLUTIONY 0 is outside 1 to 16384"},
+        MisuseCase{"SpeedZero", "SPEED 0\n", "SPEED 0 is outside 1 to 25600"},
+        MisuseCase{"BpmZero", "TRACKER\nBPM 0\n", "BPM 0 is outside"},
+        MisuseCase{"BpmBeyondFloats", "TRACKER\nBPM 1e300\n", "BPM 1e+300 is outside"},
+        MisuseCase{"NoBpm", "INIT\nTRACKER\n", "no tempo"},
+        MisuseCase{"MountBeyondRows", "BAR b\nMOUNT 2147483647\n", "MOUNT comes to 137438953408 rows"},
+        MisuseCase{"InputValueAboveAByte", "BAR b\nINPUT 0 1 300 100 0\n", "INPUT value 300"},
+        MisuseCase{"InputValueZero", "BAR b\nINPUT 0 1 0 100 0\n", "INPUT value 0"},
+        MisuseCase{"InputWidthZero", "BAR b\nINPUT 0 1 1 0 0\n", "INPUT width 0 ms"},
+        MisuseCase{"InputWidthNegative", "BAR b\nINPUT 0 1 1 -5 0\n", "INPUT width -5 ms"},
+        MisuseCase{"InputTrackBeyondDemotrack", "INIT\nTRACKER\nBAR b\nINPUT 0 0 1 100 0\n",
+                   "INPUT track 0 is not in the demotrack, which has 0 tracks"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ScriptCommands, NumberThatDoesNotConvertNamesItsLine)

@@ -1,6 +1,6 @@
+#include "core/Errors.h"
 #include "demo/Conversions.h"
 #include "demo/TParser.h"
-#include "core/Errors.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,6 @@ void PrintTo(const TokenCase& c, std::ostream* os)
     *os << c.name;
 }
 
-
 class ScriptTokenizer : public testing::TestWithParam<TokenCase> {};
 
 TEST_P(ScriptTokenizer, SplitsAtBlanksOnly)
@@ -33,13 +32,11 @@ TEST_P(ScriptTokenizer, SplitsAtBlanksOnly)
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ScriptTokenizer,
-    testing::Values(TokenCase{"Plain", "X 1.5", {"X", "1.5"}},
-                    TokenCase{"TwoBlanks", "X  1.5", {"X", "1.5"}},
+    testing::Values(TokenCase{"Plain", "X 1.5", {"X", "1.5"}}, TokenCase{"TwoBlanks", "X  1.5", {"X", "1.5"}},
                     TokenCase{"LeadingBlank", " X 1.5", {"X", "1.5"}},
                     TokenCase{"BlankInName", "A my file.jpg", {"A", "my", "file.jpg"}},
                     TokenCase{"CommentLeavesEmptyLast", "A file.jpg // texture", {"A", "file.jpg", ""}},
-                    TokenCase{"EmptyLine", "", {""}},
-                    TokenCase{"OnlyComment", "// nothing", {""}},
+                    TokenCase{"EmptyLine", "", {""}}, TokenCase{"OnlyComment", "// nothing", {""}},
                     TokenCase{"TabIsNoSeparator", "A\tB C", {"A\tB", "C"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -101,7 +98,6 @@ void PrintTo(const ConversionCase& c, std::ostream* os)
     *os << c.name;
 }
 
-
 class ScriptNumbers : public testing::TestWithParam<ConversionCase> {};
 
 TEST_P(ScriptNumbers, ConvertOrReportTheText)
@@ -129,18 +125,18 @@ TEST_P(ScriptNumbers, ConvertOrReportTheText)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, ScriptNumbers,
-    testing::Values(ConversionCase{"Integer", "42", true, 42, true, 42.0},
-                    ConversionCase{"Negative", "-7", true, -7, true, -7.0},
-                    ConversionCase{"Plus", "+3", true, 3, true, 3.0},
-                    ConversionCase{"Fraction", "1.5", false, 0, true, 1.5},
-                    ConversionCase{"Exponent", "2e3", false, 0, true, 2000.0},
-                    ConversionCase{"TrailingBlank", "12 ", false, 0, true, 12.0},
-                    ConversionCase{"Empty", "", false, 0, false, 0.0},
-                    ConversionCase{"Letters", "12a", false, 0, false, 0.0},
-                    ConversionCase{"Int32Min", "-2147483648", true, INT32_MIN, true, -2147483648.0},
-                    ConversionCase{"IntOverflow", "2147483648", false, 0, true, 2147483648.0},
-                    ConversionCase{"LoneDot", ".", false, 0, false, 0.0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Texts, ScriptNumbers,
+                         testing::Values(ConversionCase{"Integer", "42", true, 42, true, 42.0},
+                                         ConversionCase{"Negative", "-7", true, -7, true, -7.0},
+                                         ConversionCase{"Plus", "+3", true, 3, true, 3.0},
+                                         ConversionCase{"Fraction", "1.5", false, 0, true, 1.5},
+                                         ConversionCase{"Exponent", "2e3", false, 0, true, 2000.0},
+                                         ConversionCase{"TrailingBlank", "12 ", false, 0, true, 12.0},
+                                         ConversionCase{"Empty", "", false, 0, false, 0.0},
+                                         ConversionCase{"Letters", "12a", false, 0, false, 0.0},
+                                         ConversionCase{"Int32Min", "-2147483648", true, INT32_MIN, true,
+                                                        -2147483648.0},
+                                         ConversionCase{"IntOverflow", "2147483648", false, 0, true, 2147483648.0},
+                                         ConversionCase{"LoneDot", ".", false, 0, false, 0.0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 }  // namespace

@@ -78,8 +78,9 @@ using ScriptWithoutWarnings = ScriptWarnings;
 
 TEST_F(ScriptWithoutWarnings, CommentsBlankLinesAndReadParametersSayNothing)
 {
-    demo.ExecuteScriptText(Header() + "// a comment\n\nLOAD flash 0 // white\nX 10\nE 0\nBAR a\nEFFECT 0\n"
-                                      "INPUT 0 1 1 100 0\nREGISTER $n 3\n");
+    demo.ExecuteScriptText(Header() +
+                           "// a comment\n\nLOAD flash 0 // white\nX 10\nE 0\nBAR a\nEFFECT 0\n"
+                           "INPUT 0 1 1 100 0\nREGISTER $n 3\n");
     EXPECT_TRUE(demo.Warnings().empty());
 }
 

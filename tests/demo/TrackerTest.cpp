@@ -1,5 +1,5 @@
-#include "demo/TDemoTracker.h"
 #include "core/Errors.h"
+#include "demo/TDemoTracker.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +74,6 @@ void PrintTo(const EnvelopeCase& c, std::ostream* os)
     *os << c.name;
 }
 
-
 class TrackerEnvelope : public testing::TestWithParam<EnvelopeCase> {};
 
 TEST_P(TrackerEnvelope, TriangleAroundTheEvent)
@@ -84,16 +83,15 @@ TEST_P(TrackerEnvelope, TriangleAroundTheEvent)
     EXPECT_FLOAT_EQ(tracker.Envelope(2, 3, c.t, c.lookahead, c.width), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Times, TrackerEnvelope,
-    testing::Values(EnvelopeCase{"AtTheEvent", 1.0f, 0.0f, 0.5f, 1.0f},
-                    EnvelopeCase{"HalfWayDown", 1.25f, 0.0f, 0.5f, 0.5f},
-                    EnvelopeCase{"Over", 1.5f, 0.0f, 0.5f, 0.0f},
-                    EnvelopeCase{"TwoRowsAheadIsSeen", 0.75f, 0.0f, 0.5f, 0.5f},
-                    EnvelopeCase{"FourRowsAheadIsNot", 0.5f, 0.0f, 0.5f, 0.0f},
-                    EnvelopeCase{"LookaheadReachesFurther", 0.5f, 0.5f, 1.0f, 0.5f},
-                    EnvelopeCase{"ZeroWidth", 1.0f, 0.0f, 0.0f, 0.0f}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Times, TrackerEnvelope,
+                         testing::Values(EnvelopeCase{"AtTheEvent", 1.0f, 0.0f, 0.5f, 1.0f},
+                                         EnvelopeCase{"HalfWayDown", 1.25f, 0.0f, 0.5f, 0.5f},
+                                         EnvelopeCase{"Over", 1.5f, 0.0f, 0.5f, 0.0f},
+                                         EnvelopeCase{"TwoRowsAheadIsSeen", 0.75f, 0.0f, 0.5f, 0.5f},
+                                         EnvelopeCase{"FourRowsAheadIsNot", 0.5f, 0.0f, 0.5f, 0.0f},
+                                         EnvelopeCase{"LookaheadReachesFurther", 0.5f, 0.5f, 1.0f, 0.5f},
+                                         EnvelopeCase{"ZeroWidth", 1.0f, 0.0f, 0.0f, 0.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TrackerEnvelopeSums, CloseEventsAddUpAndRowZeroNeverCounts)
 {
@@ -116,7 +114,7 @@ TEST(TrackerEnvelopePeak, FindsTheEventBetweenTwoFrames)
     EXPECT_FLOAT_EQ(tracker.EnvelopePeak(2, 3, 0.7f, 1.3f, 0.0f, 0.5f), 1.0f);
     EXPECT_FLOAT_EQ(tracker.EnvelopePeak(2, 3, 1.25f, 3.0f, 0.0f, 0.5f), 0.5f);  // only the falling end
     EXPECT_FLOAT_EQ(tracker.EnvelopePeak(2, 3, 2.0f, 3.0f, 0.0f, 0.5f), 0.0f);
-    EXPECT_FLOAT_EQ(tracker.EnvelopePeak(2, 7, 0.0f, 3.0f, 0.0f, 0.5f), 0.0f);  // another value
+    EXPECT_FLOAT_EQ(tracker.EnvelopePeak(2, 7, 0.0f, 3.0f, 0.0f, 0.5f), 0.0f);   // another value
     EXPECT_FLOAT_EQ(tracker.EnvelopePeak(2, 3, 0.0f, 1e30f, 0.0f, 0.5f), 1.0f);  // rows past the track unread
 }
 
@@ -172,8 +170,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, TrackerEdges,
                                          EdgeCase{"StartsOnAnOnRow", 3, 4, 1, 3},
                                          EdgeCase{"HeldRowsCountOnce", 2, 4, 1, 2},
                                          EdgeCase{"PastTheTrack", 6, 500, 1, 7},
-                                         EdgeCase{"NegativeStart", -20, 2, 1, 2},
-                                         EdgeCase{"Empty", 5, 4, 0, 0}),
+                                         EdgeCase{"NegativeStart", -20, 2, 1, 2}, EdgeCase{"Empty", 5, 4, 0, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TrackerEdges, MissingTrackHasNone)

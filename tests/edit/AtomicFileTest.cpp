@@ -1,6 +1,6 @@
-#include "edit/AtomicFile.h"
 #include "core/Errors.h"
 #include "core/FileBytes.h"
+#include "edit/AtomicFile.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "edit/TDemotrackDoc.h"
 #include "core/Errors.h"
+#include "edit/TDemotrackDoc.h"
 
 #include <gtest/gtest.h>
 
@@ -173,7 +173,10 @@ struct TShiftCase {
     std::vector<uint8_t> column0;  // track 0 afterwards
 };
 
-void PrintTo(const TShiftCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TShiftCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class DemotrackShift : public testing::TestWithParam<TShiftCase> {};
 
@@ -190,14 +193,14 @@ TEST_P(DemotrackShift, TheBlockSwapsPlacesWithTheNeighbourRow)
     EXPECT_EQ(doc.Bytes(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DemotrackShift,
-    testing::Values(TShiftCase{"Down", {0, 1, 1, 2}, 1, true, {0, 3, 1, 2, 4}},
-                    TShiftCase{"Up", {0, 1, 1, 2}, -1, true, {1, 2, 0, 3, 4}},
-                    TShiftCase{"DownAtTheLastRowIsRefused", {0, 3, 1, 2}, 1, false, {0, 1, 2, 3, 4}},
-                    TShiftCase{"UpAtRowZeroIsRefused", {0, 0, 1, 2}, -1, false, {0, 1, 2, 3, 4}},
-                    TShiftCase{"OtherTracksStay", {1, 0, 1, 2}, 1, true, {0, 1, 2, 3, 4}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, DemotrackShift,
+                         testing::Values(TShiftCase{"Down", {0, 1, 1, 2}, 1, true, {0, 3, 1, 2, 4}},
+                                         TShiftCase{"Up", {0, 1, 1, 2}, -1, true, {1, 2, 0, 3, 4}},
+                                         TShiftCase{
+                                             "DownAtTheLastRowIsRefused", {0, 3, 1, 2}, 1, false, {0, 1, 2, 3, 4}},
+                                         TShiftCase{"UpAtRowZeroIsRefused", {0, 0, 1, 2}, -1, false, {0, 1, 2, 3, 4}},
+                                         TShiftCase{"OtherTracksStay", {1, 0, 1, 2}, 1, true, {0, 1, 2, 3, 4}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DemotrackGrow, TheHeaderGrowsAndUndoTakesOnlyWhatWasAdded)
 {

@@ -1,18 +1,18 @@
 // Edit mode driven in this process as the program drives it: the session
 // opens its window on SDL's offscreen driver, and key presses arrive as SDL
 // events pushed onto the queue, as a keyboard would deliver them.
-#include "gl/EGL2Materials.h"
 #include "assets/TextureFixtures.h"
 #include "demo/TSDemo.h"
 #include "edit/TEditSession.h"
+#include "gl/EGL2Materials.h"
 #include "platform/PlatformOptions.h"
 #include "platform/Window.h"
 #include "support/KeyEvents.h"
 #include "support/ModelFixtures.h"
 #include "support/RunProgram.h"
 
-#include <SDL2/SDL.h>
 #include <GL/gl.h>
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -122,10 +122,10 @@ TEST_F(EditMode, KeysPauseSeekAndChangeSpeed)
         double expected;
     };
     const Step steps[] = {
-        {SDL_SCANCODE_HOME, SDLK_HOME, KMOD_NONE, 0.0},       {SDL_SCANCODE_RIGHT, SDLK_RIGHT, KMOD_NONE, 0.5},
-        {SDL_SCANCODE_RIGHT, SDLK_RIGHT, KMOD_LSHIFT, 2.0},   {SDL_SCANCODE_DOWN, SDLK_DOWN, KMOD_NONE, 8.0},
+        {SDL_SCANCODE_HOME, SDLK_HOME, KMOD_NONE, 0.0},          {SDL_SCANCODE_RIGHT, SDLK_RIGHT, KMOD_NONE, 0.5},
+        {SDL_SCANCODE_RIGHT, SDLK_RIGHT, KMOD_LSHIFT, 2.0},      {SDL_SCANCODE_DOWN, SDLK_DOWN, KMOD_NONE, 8.0},
         {SDL_SCANCODE_PAGEDOWN, SDLK_PAGEDOWN, KMOD_NONE, 18.0}, {SDL_SCANCODE_UP, SDLK_UP, KMOD_NONE, 16.0},
-        {SDL_SCANCODE_LEFT, SDLK_LEFT, KMOD_LSHIFT, 14.0},    {SDL_SCANCODE_LEFT, SDLK_LEFT, KMOD_NONE, 13.5},
+        {SDL_SCANCODE_LEFT, SDLK_LEFT, KMOD_LSHIFT, 14.0},       {SDL_SCANCODE_LEFT, SDLK_LEFT, KMOD_NONE, 13.5},
         {SDL_SCANCODE_PAGEUP, SDLK_PAGEUP, KMOD_NONE, 3.5},
     };
     for (const Step& step : steps) {
@@ -157,9 +157,12 @@ TEST_F(EditMode, ALoopPlaysItsSectionAgainAndAgain)
     session.Start();
     TTransport& transport = session.Transport();
     // Loop from 0.5 s to 1.0 s at double speed.
-    for (const auto& [scancode, sym] : {std::pair{SDL_SCANCODE_SPACE, SDLK_SPACE}, {SDL_SCANCODE_HOME, SDLK_HOME},
-                                        {SDL_SCANCODE_RIGHT, SDLK_RIGHT}, {SDL_SCANCODE_LEFTBRACKET, SDLK_LEFTBRACKET},
-                                        {SDL_SCANCODE_RIGHT, SDLK_RIGHT}, {SDL_SCANCODE_RIGHTBRACKET, SDLK_RIGHTBRACKET},
+    for (const auto& [scancode, sym] : {std::pair{SDL_SCANCODE_SPACE, SDLK_SPACE},
+                                        {SDL_SCANCODE_HOME, SDLK_HOME},
+                                        {SDL_SCANCODE_RIGHT, SDLK_RIGHT},
+                                        {SDL_SCANCODE_LEFTBRACKET, SDLK_LEFTBRACKET},
+                                        {SDL_SCANCODE_RIGHT, SDLK_RIGHT},
+                                        {SDL_SCANCODE_RIGHTBRACKET, SDLK_RIGHTBRACKET},
                                         {SDL_SCANCODE_LEFT, SDLK_LEFT}}) {
         Press(scancode, sym);
     }
@@ -198,13 +201,14 @@ TEST_F(EditMode, SeeksGiveBackTheReplacedDemosOwnTextures)
     const std::vector<uint8_t> rgb(16 * 16 * 3, 90);
     const fixtures::TBytes alpha = fixtures::EncodeJPG(16, 16, 1, grey);
     const fixtures::TBytes colour = fixtures::EncodeJPG(16, 16, 3, rgb);
-    std::ofstream(dir_ + "/a.jpg", std::ios::binary).write(reinterpret_cast<const char*>(alpha.data()), static_cast<std::streamsize>(alpha.size()));
-    std::ofstream(dir_ + "/c.jpg", std::ios::binary).write(reinterpret_cast<const char*>(colour.data()), static_cast<std::streamsize>(colour.size()));
+    std::ofstream(dir_ + "/a.jpg", std::ios::binary)
+        .write(reinterpret_cast<const char*>(alpha.data()), static_cast<std::streamsize>(alpha.size()));
+    std::ofstream(dir_ + "/c.jpg", std::ios::binary)
+        .write(reinterpret_cast<const char*>(colour.data()), static_cast<std::streamsize>(colour.size()));
     WriteTga(dir_ + "/shared.tga", 10, 200, 30);
-    WriteTextFile(dir_ + "/velmorak.qvn",
-                  Script("LOAD quorvane::prtt 0\nE 64\nLOAD plaintexture 1\nA c.jpg\nB a.jpg\n"
-                         "LOAD plaintexture 2\nA shared.tga\nLOAD quorvane::rtt 3\nE 64\n"
-                         "BAR all\nLENGTH 30\nEFFECT 0\nEFFECT 2\nEFFECT 1\nEFFECT 3\n"));
+    WriteTextFile(dir_ + "/velmorak.qvn", Script("LOAD quorvane::prtt 0\nE 64\nLOAD plaintexture 1\nA c.jpg\nB a.jpg\n"
+                                                 "LOAD plaintexture 2\nA shared.tga\nLOAD quorvane::rtt 3\nE 64\n"
+                                                 "BAR all\nLENGTH 30\nEFFECT 0\nEFFECT 2\nEFFECT 1\nEFFECT 3\n"));
     const auto liveTextures = [] {
         int live = 0;
         for (GLuint name = 1; name < 2000; ++name) {
@@ -288,7 +292,7 @@ TEST_P(EditSeek, FrameAfterASeekEqualsTheFirstFrameOfACaptureFromThere)
         // Play a little first, so the effects have a history to forget.
         ASSERT_TRUE(FramesUntil(session, [&] { return session.Transport().Time() > 0.7; }));
         Press(SDL_SCANCODE_SPACE, SDLK_SPACE);
-        Press(SDL_SCANCODE_DOWN, SDLK_DOWN);   // 8.0
+        Press(SDL_SCANCODE_DOWN, SDLK_DOWN);    // 8.0
         Press(SDL_SCANCODE_RIGHT, SDLK_RIGHT);  // 8.5
         session.Frame();
         wanted = true;
@@ -396,8 +400,7 @@ TEST_P(EditReload, TextureShowsInThePictureWithoutARebuild)
 TEST_P(EditReload, ModelRebuildsWhatUsesIt)
 {
     WriteModel3DS(dir_ + "/thing.3ds", SphereMesh3DS(20.0f, 8, 6));
-    WriteTextFile(dir_ + "/velmorak.qvn",
-                  Script("LOAD object 0\nA thing.3ds\nE 255\nBAR all\nLENGTH 30\nEFFECT 0\n"));
+    WriteTextFile(dir_ + "/velmorak.qvn", Script("LOAD object 0\nA thing.3ds\nE 255\nBAR all\nLENGTH 30\nEFFECT 0\n"));
     TEditSession session("velmorak.qvn");
     session.Start();
     ASSERT_EQ(session.Files().count(dir_ + "/thing.3ds"), 1u);
@@ -422,14 +425,13 @@ TEST_P(EditReload, DemotrackTakesEffectAtOnce)
     EXPECT_EQ(session.Demo()->Tracker.get(), live) << "editors hold the live tracker";
 }
 
-INSTANTIATE_TEST_SUITE_P(Saves, EditReload,
-                         testing::Values(SaveWay{"ByRename", true}, SaveWay{"InPlace", false}),
+INSTANTIATE_TEST_SUITE_P(Saves, EditReload, testing::Values(SaveWay{"ByRename", true}, SaveWay{"InPlace", false}),
                          [](const testing::TestParamInfo<SaveWay>& info) { return info.param.name; });
 
 struct BrokenCase {
     const char* name;
-    const char* scene;       // appended to the good script's settings
-    const char* expected;    // what the error line begins with
+    const char* scene;     // appended to the good script's settings
+    const char* expected;  // what the error line begins with
 };
 
 void PrintTo(const BrokenCase& c, std::ostream* os)

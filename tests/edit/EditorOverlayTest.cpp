@@ -1,10 +1,10 @@
 // The editor panels in an edit session driven as the program drives it: the
 // window on SDL's offscreen driver, keys as SDL events on the queue.
+#include "core/FileBytes.h"
 #include "demo/TSDemo.h"
 #include "edit/AtomicFile.h"
 #include "edit/TEditSession.h"
 #include "edit/TEditorOverlay.h"
-#include "core/FileBytes.h"
 #include "platform/PlatformOptions.h"
 #include "platform/Window.h"
 #include "support/KeyEvents.h"
@@ -58,10 +58,10 @@ protected:
         original_ = BeatDemotrack();
         WriteFileAtomically(dir_ + "/demo.trk", original_);
         std::filesystem::remove(dir_ + "/demo.trk.bak");
-        WriteTextFile(dir_ + "/velmorak.qvn",
-                      "RESOLUTIONX " + std::to_string(Width) + "\nRESOLUTIONY " + std::to_string(Height) +
-                          "\nCOLORDEPTH 32\nINIT\nTRACKER demo.trk\nBPM 120\nLOAD lines 0\n"
-                          "BAR all\nLENGTH 30\nEFFECT 0\nINPUT 3 1 1 250 0\n");
+        WriteTextFile(dir_ + "/velmorak.qvn", "RESOLUTIONX " + std::to_string(Width) + "\nRESOLUTIONY " +
+                                                  std::to_string(Height) +
+                                                  "\nCOLORDEPTH 32\nINIT\nTRACKER demo.trk\nBPM 120\nLOAD lines 0\n"
+                                                  "BAR all\nLENGTH 30\nEFFECT 0\nINPUT 3 1 1 250 0\n");
     }
 
     // Events the session did not get to stay with this test.

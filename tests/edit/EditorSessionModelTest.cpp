@@ -1,5 +1,5 @@
-#include "edit/TEditor.h"
 #include "core/FileBytes.h"
+#include "edit/TEditor.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -51,20 +51,20 @@ TEST_P(FileWatcherSave, ReportsTheFileOnceAfterItSettles)
     EXPECT_TRUE(Settled(watcher).empty()) << "reported twice";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Editors, FileWatcherSave,
-    testing::Values(SaveCase{"WriteInPlace", [](const std::string& path) { Write(path, "INIT\nBPM 120\n"); }},
-                    SaveCase{"RenameOver",
-                             [](const std::string& path) {
-                                 Write(path + ".tmp", "INIT\nBPM 120\n");
-                                 std::filesystem::rename(path + ".tmp", path);
-                             }},
-                    SaveCase{"DeleteAndCreate",
-                             [](const std::string& path) {
-                                 std::filesystem::remove(path);
-                                 Write(path, "INIT\nBPM 120\n");
-                             }}),
-    [](const testing::TestParamInfo<SaveCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Editors, FileWatcherSave,
+                         testing::Values(SaveCase{"WriteInPlace",
+                                                  [](const std::string& path) { Write(path, "INIT\nBPM 120\n"); }},
+                                         SaveCase{"RenameOver",
+                                                  [](const std::string& path) {
+                                                      Write(path + ".tmp", "INIT\nBPM 120\n");
+                                                      std::filesystem::rename(path + ".tmp", path);
+                                                  }},
+                                         SaveCase{"DeleteAndCreate",
+                                                  [](const std::string& path) {
+                                                      std::filesystem::remove(path);
+                                                      Write(path, "INIT\nBPM 120\n");
+                                                  }}),
+                         [](const testing::TestParamInfo<SaveCase>& info) { return info.param.name; });
 
 TEST(FileWatcher, IgnoresOtherFilesOfTheFolder)
 {

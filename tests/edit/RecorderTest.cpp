@@ -11,7 +11,10 @@ struct TNearestRowCase {
     int32_t row;
 };
 
-void PrintTo(const TNearestRowCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TNearestRowCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class RecordQuantise : public testing::TestWithParam<TNearestRowCase> {};
 
@@ -22,17 +25,16 @@ TEST_P(RecordQuantise, ATapLandsOnTheNearestRow)
 }
 
 // At 120 bpm a row lasts 0.125 s.
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RecordQuantise,
-    testing::Values(TNearestRowCase{"OnTheRow", 1.0f, 120.0f, 8},
-                    TNearestRowCase{"JustLate", 1.06f, 120.0f, 8},
-                    TNearestRowCase{"JustEarly", 0.94f, 120.0f, 8},
-                    TNearestRowCase{"HalfWayGoesToTheEvenRow", 0.0625f, 120.0f, 0},
-                    TNearestRowCase{"HalfWayUpToTheEvenRow", 0.1875f, 120.0f, 2},
-                    TNearestRowCase{"OddTempo", 10.0f, 133.0f, 89},  // 88.67 rows
-                    TNearestRowCase{"BeforeTheStart", -0.2f, 120.0f, -1},
-                    TNearestRowCase{"NoTempo", 1.0f, 0.0f, -1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, RecordQuantise,
+                         testing::Values(TNearestRowCase{"OnTheRow", 1.0f, 120.0f, 8},
+                                         TNearestRowCase{"JustLate", 1.06f, 120.0f, 8},
+                                         TNearestRowCase{"JustEarly", 0.94f, 120.0f, 8},
+                                         TNearestRowCase{"HalfWayGoesToTheEvenRow", 0.0625f, 120.0f, 0},
+                                         TNearestRowCase{"HalfWayUpToTheEvenRow", 0.1875f, 120.0f, 2},
+                                         TNearestRowCase{"OddTempo", 10.0f, 133.0f, 89},  // 88.67 rows
+                                         TNearestRowCase{"BeforeTheStart", -0.2f, 120.0f, -1},
+                                         TNearestRowCase{"NoTempo", 1.0f, 0.0f, -1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RecordTap, WritesTheKeyAtTheNearestRowAsOneStep)
 {

@@ -45,15 +45,19 @@ INSTANTIATE_TEST_SUITE_P(
         ReloadCase{"ScriptRebuilds", {"/d/demo.qvn"}, true, true, {}, false},
         ReloadCase{"ModelRebuilds", {"/d/ship.3ds"}, true, true, {}, false},
         ReloadCase{"RegisteredTextureReloadsInPlace", {"/d/wall.png"}, true, false, {"/d/wall.png"}, false},
-        ReloadCase{"TwoTexturesReloadTogether", {"/d/wall.png", "/d/sky.jpg"}, true, false,
-                   {"/d/sky.jpg", "/d/wall.png"}, false},
+        ReloadCase{"TwoTexturesReloadTogether",
+                   {"/d/wall.png", "/d/sky.jpg"},
+                   true,
+                   false,
+                   {"/d/sky.jpg", "/d/wall.png"},
+                   false},
         ReloadCase{"UncachedTextureRebuilds", {"/d/other.png"}, true, true, {}, false},
         ReloadCase{"DemotrackReloadsIntoTheDemo", {Track}, true, false, {}, true},
         ReloadCase{"DemotrackAndTextureBothInPlace", {Track, "/d/wall.png"}, true, false, {"/d/wall.png"}, true},
         // The registry keeps a texture across builds: it is uploaded again
         // even when the script changed with it.
-        ReloadCase{"TextureWithScriptReloadsThenRebuilds", {"/d/wall.png", "/d/demo.qvn"}, true, true,
-                   {"/d/wall.png"}, false},
+        ReloadCase{
+            "TextureWithScriptReloadsThenRebuilds", {"/d/wall.png", "/d/demo.qvn"}, true, true, {"/d/wall.png"}, false},
         ReloadCase{"RebuildReadsTheDemotrackAfresh", {Track, "/d/demo.qvn"}, true, true, {}, false},
         ReloadCase{"NoDemoRebuildsForAnyFile", {"/d/wall.png"}, false, true, {}, false},
         ReloadCase{"NoDemoRebuildsForItsScript", {"/d/demo.qvn"}, false, true, {}, false},

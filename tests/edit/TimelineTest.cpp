@@ -1,8 +1,8 @@
+#include "edit/TDemotrackDoc.h"
 #include "edit/TEntryTiming.h"
 #include "edit/TEnvelopeCurve.h"
 #include "edit/TTimelineModel.h"
 #include "edit/TTimelineView.h"
-#include "edit/TDemotrackDoc.h"
 
 #include <gtest/gtest.h>
 

@@ -5,10 +5,22 @@
 #include <string>
 
 namespace {
-TEditKey Char(char c) { return {0, c, false, false}; }
-TEditKey Key(int code, bool shift = false) { return {code, 0, shift, false}; }
-TEditKey Ctrl(char c, bool shift = false) { return {0, c, shift, true}; }
-TEditKey CtrlKey(int code) { return {code, 0, false, true}; }
+TEditKey Char(char c)
+{
+    return {0, c, false, false};
+}
+TEditKey Key(int code, bool shift = false)
+{
+    return {code, 0, shift, false};
+}
+TEditKey Ctrl(char c, bool shift = false)
+{
+    return {0, c, shift, true};
+}
+TEditKey CtrlKey(int code)
+{
+    return {code, 0, false, true};
+}
 
 const TPlayState Stopped{};
 

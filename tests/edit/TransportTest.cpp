@@ -38,21 +38,20 @@ TEST_P(TransportSeek, LandsOnTheGridLine)
     EXPECT_DOUBLE_EQ(transport.Time(), c.to);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Steps, TransportSeek,
-    testing::Values(SeekCase{"BeatForwardFromBetweenBeats", 10.3, C::BeatForward, 10.5},
-                    SeekCase{"BeatForwardFromABeat", 10.5, C::BeatForward, 11.0},
-                    SeekCase{"BeatBackFromBetweenBeats", 10.3, C::BeatBack, 10.0},
-                    SeekCase{"BeatBackFromABeat", 10.0, C::BeatBack, 9.5},
-                    SeekCase{"BarForward", 10.3, C::BarForward, 12.0},
-                    SeekCase{"BarBack", 10.0, C::BarBack, 8.0},
-                    SeekCase{"PatternForward", 10.3, C::PatternForward, 16.0},
-                    SeekCase{"PatternBack", 16.0, C::PatternBack, 8.0},
-                    SeekCase{"TenSecondsForward", 10.3, C::JumpForward, 20.3},
-                    SeekCase{"TenSecondsBackStopsAtZero", 3.0, C::JumpBack, 0.0},
-                    SeekCase{"ForwardStopsAtTheEnd", 95.0, C::JumpForward, 100.0},
-                    SeekCase{"HomeIsTheStartTime", 42.0, C::Home, 1.0}),
-    [](const testing::TestParamInfo<SeekCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Steps, TransportSeek,
+                         testing::Values(SeekCase{"BeatForwardFromBetweenBeats", 10.3, C::BeatForward, 10.5},
+                                         SeekCase{"BeatForwardFromABeat", 10.5, C::BeatForward, 11.0},
+                                         SeekCase{"BeatBackFromBetweenBeats", 10.3, C::BeatBack, 10.0},
+                                         SeekCase{"BeatBackFromABeat", 10.0, C::BeatBack, 9.5},
+                                         SeekCase{"BarForward", 10.3, C::BarForward, 12.0},
+                                         SeekCase{"BarBack", 10.0, C::BarBack, 8.0},
+                                         SeekCase{"PatternForward", 10.3, C::PatternForward, 16.0},
+                                         SeekCase{"PatternBack", 16.0, C::PatternBack, 8.0},
+                                         SeekCase{"TenSecondsForward", 10.3, C::JumpForward, 20.3},
+                                         SeekCase{"TenSecondsBackStopsAtZero", 3.0, C::JumpBack, 0.0},
+                                         SeekCase{"ForwardStopsAtTheEnd", 95.0, C::JumpForward, 100.0},
+                                         SeekCase{"HomeIsTheStartTime", 42.0, C::Home, 1.0}),
+                         [](const testing::TestParamInfo<SeekCase>& info) { return info.param.name; });
 
 TEST(Transport, GridSeeksLandOnTheRowTheDemotrackComputes)
 {
@@ -161,19 +160,18 @@ TEST_P(TransportKeys, MapToTheirCommand)
     EXPECT_EQ(*command, GetParam().command);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, TransportKeys,
-    testing::Values(KeyCase{"Space", {0x39, ' ', false, false}, C::TogglePause},
-                    KeyCase{"Left", {0xCB, 0, false, false}, C::BeatBack},
-                    KeyCase{"ShiftRight", {0xCD, 0, true, false}, C::BarForward},
-                    KeyCase{"Up", {0xC8, 0, false, false}, C::PatternBack},
-                    KeyCase{"Down", {0xD0, 0, false, false}, C::PatternForward},
-                    KeyCase{"PageDown", {0xD1, 0, false, false}, C::JumpForward},
-                    KeyCase{"Home", {0xC7, 0, false, false}, C::Home},
-                    KeyCase{"LeftBracket", {0x1A, '[', false, false}, C::LoopStartHere},
-                    KeyCase{"BackslashByCharacter", {0x56, '\\', false, false}, C::LoopClear},
-                    KeyCase{"Minus", {0x0C, '-', false, false}, C::Slower},
-                    KeyCase{"Equals", {0x0D, '=', false, false}, C::Faster}),
-    [](const testing::TestParamInfo<KeyCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Keys, TransportKeys,
+                         testing::Values(KeyCase{"Space", {0x39, ' ', false, false}, C::TogglePause},
+                                         KeyCase{"Left", {0xCB, 0, false, false}, C::BeatBack},
+                                         KeyCase{"ShiftRight", {0xCD, 0, true, false}, C::BarForward},
+                                         KeyCase{"Up", {0xC8, 0, false, false}, C::PatternBack},
+                                         KeyCase{"Down", {0xD0, 0, false, false}, C::PatternForward},
+                                         KeyCase{"PageDown", {0xD1, 0, false, false}, C::JumpForward},
+                                         KeyCase{"Home", {0xC7, 0, false, false}, C::Home},
+                                         KeyCase{"LeftBracket", {0x1A, '[', false, false}, C::LoopStartHere},
+                                         KeyCase{"BackslashByCharacter", {0x56, '\\', false, false}, C::LoopClear},
+                                         KeyCase{"Minus", {0x0C, '-', false, false}, C::Slower},
+                                         KeyCase{"Equals", {0x0D, '=', false, false}, C::Faster}),
+                         [](const testing::TestParamInfo<KeyCase>& info) { return info.param.name; });
 
 }  // namespace

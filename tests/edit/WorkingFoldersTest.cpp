@@ -82,13 +82,12 @@ TEST_P(WorkingFolderNames, TakeANameFromTheDemosFolderOrTheStartFolder)
     EXPECT_EQ(folders.Names(c.textureName, (start_ / c.path).string()), c.names);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, WorkingFolderNames,
-    testing::Values(NameCase{"FromTheDemosFolder", "wall.png", "data/wall.png", true},
-                    NameCase{"FromTheStartFolder", "wall.png", "wall.png", true},
-                    NameCase{"WithAFolderFromTheStart", "data/wall.png", "data/wall.png", true},
-                    NameCase{"NormalisedUpward", "../wall.png", "wall.png", true},
-                    NameCase{"ElsewhereIsNotIt", "wall.png", "other/wall.png", false},
-                    NameCase{"AnotherNameIsNotIt", "sky.png", "data/wall.png", false}),
-    [](const testing::TestParamInfo<NameCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Names, WorkingFolderNames,
+                         testing::Values(NameCase{"FromTheDemosFolder", "wall.png", "data/wall.png", true},
+                                         NameCase{"FromTheStartFolder", "wall.png", "wall.png", true},
+                                         NameCase{"WithAFolderFromTheStart", "data/wall.png", "data/wall.png", true},
+                                         NameCase{"NormalisedUpward", "../wall.png", "wall.png", true},
+                                         NameCase{"ElsewhereIsNotIt", "wall.png", "other/wall.png", false},
+                                         NameCase{"AnotherNameIsNotIt", "sky.png", "data/wall.png", false}),
+                         [](const testing::TestParamInfo<NameCase>& info) { return info.param.name; });
 }  // namespace

@@ -3,8 +3,8 @@
 #include "EffectFixtures.h"
 #include "SceneModels.h"
 #include "core/Random.h"
-#include "demo/SharedValues.h"
 #include "core/TRandomSequence.h"
+#include "demo/SharedValues.h"
 #include "render/TFixedStepClock.h"
 #include "support/HeadlessGL.h"
 

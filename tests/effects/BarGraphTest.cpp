@@ -1,8 +1,8 @@
+#include "audio/Music.h"
 #include "demo/SharedValues.h"
 #include "effects/EffectFixtures.h"
 #include "effects/TBarGraph.h"
 #include "effects/Visualizers.h"
-#include "audio/Music.h"
 #include "support/HeadlessGL.h"
 
 #include <GL/gl.h>
@@ -19,9 +19,9 @@ constexpr int Rows = 8;
 
 struct ColumnCase {
     const char* name;
-    float band;                         // spectrum value of column 0
-    int marker;                         // marker row, -1 for none
-    std::array<float, Rows> alpha;      // white squares' alpha per row (0: not drawn)
+    float band;                     // spectrum value of column 0
+    int marker;                     // marker row, -1 for none
+    std::array<float, Rows> alpha;  // white squares' alpha per row (0: not drawn)
 };
 
 std::array<float, TBarGraph::Columns> Bands(float first)
@@ -61,19 +61,18 @@ TEST_P(BarGraphColumn, MarkerRowAndRowOpacities)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    SpectrumBarGraph, BarGraphColumn,
-    testing::Values(
-        // Silence: no white squares at all (row 0's 0/0 draws nothing), marker
-        // at 0 rounded, plus 1.
-        ColumnCase{"Silent", 0.0f, 1, {0, 0, 0, 0, 0, 0, 0, 0}},
-        // Peak 1 puts the marker on row 2; 20 s / j^2 = 1, 1/4, 1/9, then 1/16 is cut.
-        ColumnCase{"Quiet", 0.05f, 2, {1, 1, 0, 1.0f / 9.0f, 0, 0, 0, 0}},
-        // Peak 2.5 rounds to 2 (ties to even): marker on row 3, not 4.
-        ColumnCase{"TieRoundsToEven", 0.125f, 3, {1, 1, 0.625f, 0, 2.5f / 16.0f, 0.1f, 0, 0}},
-        // Peak 10 is capped at row 7; every row lit, 10 / j^2 clamped to 1.
-        ColumnCase{"LoudIsCapped", 0.5f, 7, {1, 1, 1, 1, 0.625f, 0.4f, 10.0f / 36.0f, 0}}),
-    [](const testing::TestParamInfo<ColumnCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(SpectrumBarGraph, BarGraphColumn,
+                         testing::Values(
+                             // Silence: no white squares at all (row 0's 0/0 draws nothing), marker
+                             // at 0 rounded, plus 1.
+                             ColumnCase{"Silent", 0.0f, 1, {0, 0, 0, 0, 0, 0, 0, 0}},
+                             // Peak 1 puts the marker on row 2; 20 s / j^2 = 1, 1/4, 1/9, then 1/16 is cut.
+                             ColumnCase{"Quiet", 0.05f, 2, {1, 1, 0, 1.0f / 9.0f, 0, 0, 0, 0}},
+                             // Peak 2.5 rounds to 2 (ties to even): marker on row 3, not 4.
+                             ColumnCase{"TieRoundsToEven", 0.125f, 3, {1, 1, 0.625f, 0, 2.5f / 16.0f, 0.1f, 0, 0}},
+                             // Peak 10 is capped at row 7; every row lit, 10 / j^2 clamped to 1.
+                             ColumnCase{"LoudIsCapped", 0.5f, 7, {1, 1, 1, 1, 0.625f, 0.4f, 10.0f / 36.0f, 0}}),
+                         [](const testing::TestParamInfo<ColumnCase>& info) { return std::string(info.param.name); });
 
 TEST(SpectrumBarGraph, OddColumnsStepTenUnitsLeft)
 {
@@ -289,8 +288,8 @@ TEST(VisualizerPicture, SquaresAreAddedAtTheirPlaces)
     effect.Render({});
     Spectrum[0] = 0.0f;
     GetSpectrum(0);
-    const auto white = ReadPixel(90, 166);   // column 0, row 0 only
-    const auto red = ReadPixel(140, 290);    // column 0, row 2 only: the marker
+    const auto white = ReadPixel(90, 166);  // column 0, row 0 only
+    const auto red = ReadPixel(140, 290);   // column 0, row 2 only: the marker
     const auto empty = ReadPixel(700, 100);
     EXPECT_EQ(white[0], 255);
     EXPECT_EQ(white[2], 255);

@@ -1,15 +1,15 @@
 #include "effects/CelshadeEffects.h"
 #include "effects/TRubberEffect.h"
 
-#include "gl/EGL2Materials.h"
-#include "gl/EGL2Textures.h"
+#include "EffectFixtures.h"
 #include "assets/TextureFixtures.h"
+#include "audio/Music.h"
 #include "demo/EffectCatalogue.h"
 #include "demo/SharedValues.h"
+#include "gl/EGL2Materials.h"
+#include "gl/EGL2Textures.h"
 #include "gl/Lights.h"
-#include "audio/Music.h"
 #include "support/HeadlessGL.h"
-#include "EffectFixtures.h"
 #include "support/MessageCapture.h"
 #include "support/ModelFixtures.h"
 #include "support/RunProgram.h"
@@ -59,8 +59,8 @@ void RegisterPlain(const std::string& name, TRGB colour)
 void WriteJPG(const std::string& path, uint8_t grey)
 {
     const fixtures::TBytes bytes = fixtures::EncodeJPG(8, 8, 1, std::vector<uint8_t>(64, grey));
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 // The scenes' models and pictures in a fresh working directory, as the
@@ -118,8 +118,7 @@ protected:
 // The sphere (radius 60 from 374 units, 45 degrees) is about 117 pixels
 // round the centre of the screen: only the ramp's bands inside, and a black
 // outline at least 2 pixels thick coming in from the white background.
-void ExpectBandedSphereInOutline(const std::vector<uint8_t>& frame,
-                                 TRGB (*at)(const std::vector<uint8_t>&, int, int))
+void ExpectBandedSphereInOutline(const std::vector<uint8_t>& frame, TRGB (*at)(const std::vector<uint8_t>&, int, int))
 {
     std::set<TRGB> inside;
     for (int y = 210; y <= 390; ++y) {
@@ -169,14 +168,18 @@ TEST_P(SphereAfterOtherEntries, KeepsItsBandsAndOutline)
     ExpectBandedSphereInOutline(ReadFrame(), &At);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    States, SphereAfterOtherEntries,
-    testing::Values(
-        // The intro's black fog, ending short of the sphere's distance.
-        LeftBehindCase{"BlackFogEndingNearTheEye", [] { SetupFog({0.0f, 0.0f, 0.0f, 0.0f}, 0, 1.0f, 0.0f, 241.0f); }},
-        // An inverting flash drawn through DrawQuad.
-        LeftBehindCase{"DepthTestOff", [] { glDisable(GL_DEPTH_TEST); }}),
-    [](const testing::TestParamInfo<LeftBehindCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(States, SphereAfterOtherEntries,
+                         testing::Values(
+                             // The intro's black fog, ending short of the sphere's distance.
+                             LeftBehindCase{"BlackFogEndingNearTheEye",
+                                            [] {
+                                                SetupFog({0.0f, 0.0f, 0.0f, 0.0f}, 0, 1.0f, 0.0f, 241.0f);
+                                            }},
+                             // An inverting flash drawn through DrawQuad.
+                             LeftBehindCase{"DepthTestOff", [] { glDisable(GL_DEPTH_TEST); }}),
+                         [](const testing::TestParamInfo<LeftBehindCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(CelScenes, CylinderFieldFillsTheLowerHalfAtSilenceWithItsMirrorAbove)
 {
@@ -331,7 +334,8 @@ TEST_F(CelScenes, CatalogueNamesBuildTheScenes)
     TMessageCapture boxes;
     const TEffectTable none;
     const TSDemoCommand line{"LOAD", "x", "0"};
-    EXPECT_NE(dynamic_cast<TCelshadeObject*>(CreateCatalogueEffect("quorvane::celshadeobj", line, none).get()), nullptr);
+    EXPECT_NE(dynamic_cast<TCelshadeObject*>(CreateCatalogueEffect("quorvane::celshadeobj", line, none).get()),
+              nullptr);
     EXPECT_NE(dynamic_cast<TCylinderPlasma*>(CreateCatalogueEffect("quorvane::cylinders", line, none).get()), nullptr);
     EXPECT_NE(dynamic_cast<TRubberEffect*>(CreateCatalogueEffect("quorvane::rubber", line, none).get()), nullptr);
 }
@@ -343,8 +347,8 @@ protected:
     {
         CelScenes::SetUp();
         ClearTextureRegistryForTests();
-        for (const char* name : {"shader.jpg", "shader-blackbb.jpg", "flare.jpg", "gloors.jpg", "slam.jpg",
-                                 "slamslam.jpg"}) {
+        for (const char* name :
+             {"shader.jpg", "shader-blackbb.jpg", "flare.jpg", "gloors.jpg", "slam.jpg", "slamslam.jpg"}) {
             WriteJPG(name, 128);
         }
     }

@@ -11,7 +11,6 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
-
 #include <cmath>
 
 namespace {
@@ -34,15 +33,14 @@ TEST_P(GreetingsGrid, FollowsTheBeatPattern)
     EXPECT_FLOAT_EQ(step.zoom, c.zoom);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Times, GreetingsGrid,
-    testing::Values(GridCase{"FreshProgramStartsFine", 0.0f, InitialGridResolution, 128, 0},
-                    GridCase{"BeforeTheFirstBeatKeepsWhatItHad", 24.6375f, 32, 32, 0},
-                    GridCase{"FirstBeatHalves", 24.7f, 128, 64, 0},
-                    GridCase{"CoarsestIsOneDotPerCell", 25.6f, 64, 32, 0},
-                    GridCase{"ThirdBeatGoesBack", 26.0f, 32, 64, 0},
-                    GridCase{"FinallyFineAndZooming", 27.28f, 64, 128, 40}),
-    [](const testing::TestParamInfo<GridCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Times, GreetingsGrid,
+                         testing::Values(GridCase{"FreshProgramStartsFine", 0.0f, InitialGridResolution, 128, 0},
+                                         GridCase{"BeforeTheFirstBeatKeepsWhatItHad", 24.6375f, 32, 32, 0},
+                                         GridCase{"FirstBeatHalves", 24.7f, 128, 64, 0},
+                                         GridCase{"CoarsestIsOneDotPerCell", 25.6f, 64, 32, 0},
+                                         GridCase{"ThirdBeatGoesBack", 26.0f, 32, 64, 0},
+                                         GridCase{"FinallyFineAndZooming", 27.28f, 64, 128, 40}),
+                         [](const testing::TestParamInfo<GridCase>& info) { return std::string(info.param.name); });
 
 TEST(GreetingsGridRuns, ALaterRunStartsWithWhatTheLastOneLeft)
 {
@@ -90,7 +88,7 @@ TEST(GreetingsSparks, RiseAndRestartBelowTheFlowerOncePastFifty)
     TVertexArray sparks{{0, 10, 0}, {1, 49.9f, 1}};
     TRandomSequence numbers;
     MoveSparks(sparks, 0.0f, 0.5f, numbers);
-    EXPECT_EQ(sparks[0].y, 10.0f);  // |sin(0 + 0)| = 0
+    EXPECT_EQ(sparks[0].y, 10.0f);                                                // |sin(0 + 0)| = 0
     EXPECT_EQ(sparks[1].y, -50.0f * static_cast<float>(TRandomSequence::At(0)));  // the sequence's first number
     EXPECT_EQ(sparks[1].x, 1.0f);
 }

@@ -2,9 +2,9 @@
 // Small helpers for effect tests: a working directory switched for the
 // lifetime of an object (effects open their files by bare name) and flat
 // textures registered under the names effects ask for.
+#include "demo/SharedValues.h"
 #include "gl/EGL2Materials.h"
 #include "gl/EGL2Textures.h"
-#include "demo/SharedValues.h"
 
 #include <array>
 #include <cmath>

@@ -2,14 +2,14 @@
 // a small scene is drawn, then drawn again with one parameter changed. A
 // parameter the table lists must change the picture; one it does not list
 // must leave the picture exactly as it was.
-#include "gl/EGL2Materials.h"
 #include "assets/TextureFixtures.h"
-#include "demo/EffectCatalogue.h"
+#include "audio/Music.h"
 #include "core/Random.h"
+#include "demo/EffectCatalogue.h"
 #include "demo/SharedValues.h"
 #include "effects/EffectFixtures.h"
 #include "effects/SceneModels.h"
-#include "audio/Music.h"
+#include "gl/EGL2Materials.h"
 #include "platform/Window.h"
 #include "support/HeadlessGL.h"
 #include "support/MessageCapture.h"
@@ -31,8 +31,8 @@ constexpr int Height = 150;
 using TSetUp = std::function<void(TSEffect&)>;
 
 struct TReadCase {
-    const char* name;    // catalogue name
-    TSetUp baseline;     // a configuration that shows something
+    const char* name;                                    // catalogue name
+    TSetUp baseline;                                     // a configuration that shows something
     std::vector<std::pair<const char*, TSetUp>> probes;  // field -> a change of it
 };
 
@@ -43,22 +43,30 @@ void PrintTo(const TReadCase& c, std::ostream* os)
 
 void WriteFile(const std::string& name, const TBytes& bytes)
 {
-    std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 // Every field set to a value no effect uses by default.
 std::vector<std::pair<const char*, TSetUp>> SentinelChanges()
 {
     return {
-        {"X", [](TSEffect& e) { e.X += 37; }},         {"Y", [](TSEffect& e) { e.Y += 29; }},
-        {"Z", [](TSEffect& e) { e.Z += 23; }},         {"H", [](TSEffect& e) { e.H -= 41; }},
-        {"W", [](TSEffect& e) { e.W -= 43; }},         {"D", [](TSEffect& e) { e.D += 17; }},
-        {"VX", [](TSEffect& e) { e.VX += 31; }},       {"VY", [](TSEffect& e) { e.VY += 33; }},
-        {"VZ", [](TSEffect& e) { e.VZ += 35; }},       {"S", [](TSEffect& e) { e.S += 7.0f; }},
-        {"SS", [](TSEffect& e) { e.SS += 0.3f; }},     {"A", [](TSEffect& e) { e.A = "other.jpg"; }},
-        {"B", [](TSEffect& e) { e.B = "alpha.jpg"; }}, {"C", [](TSEffect& e) { e.C = "other.jpg"; }},
-        {"E", [](TSEffect& e) { e.E = (e.E + 97) % 256; }}, {"F", [](TSEffect& e) { e.F = (e.F + 89) % 256; }},
+        {"X", [](TSEffect& e) { e.X += 37; }},
+        {"Y", [](TSEffect& e) { e.Y += 29; }},
+        {"Z", [](TSEffect& e) { e.Z += 23; }},
+        {"H", [](TSEffect& e) { e.H -= 41; }},
+        {"W", [](TSEffect& e) { e.W -= 43; }},
+        {"D", [](TSEffect& e) { e.D += 17; }},
+        {"VX", [](TSEffect& e) { e.VX += 31; }},
+        {"VY", [](TSEffect& e) { e.VY += 33; }},
+        {"VZ", [](TSEffect& e) { e.VZ += 35; }},
+        {"S", [](TSEffect& e) { e.S += 7.0f; }},
+        {"SS", [](TSEffect& e) { e.SS += 0.3f; }},
+        {"A", [](TSEffect& e) { e.A = "other.jpg"; }},
+        {"B", [](TSEffect& e) { e.B = "alpha.jpg"; }},
+        {"C", [](TSEffect& e) { e.C = "other.jpg"; }},
+        {"E", [](TSEffect& e) { e.E = (e.E + 97) % 256; }},
+        {"F", [](TSEffect& e) { e.F = (e.F + 89) % 256; }},
         {"G", [](TSEffect& e) { e.G = (e.G + 83) % 256; }},
     };
 }
@@ -133,8 +141,7 @@ TEST_P(EffectParameterReads, TableListsExactlyTheFieldsThatChangeThePicture)
             }
         }
         const bool listed = FindParameter(*description, field) != nullptr;
-        EXPECT_EQ(Picture(c, probe) != base, listed)
-            << c.name << (listed ? " lists " : " does not list ") << field;
+        EXPECT_EQ(Picture(c, probe) != base, listed) << c.name << (listed ? " lists " : " does not list ") << field;
     }
 }
 
@@ -182,9 +189,9 @@ const TReadCase Cases[] = {
     {"plaintexture", Panel, {{"B", [](TSEffect& e) { e.B = "alpha.jpg"; }}}},
     {"plaintextureadd", Panel, {}},
     {"lines", Rectangle, {}},
-    {"object", Object,
-     {{"S", [](TSEffect& e) { e.S = 2.0f; }}, {"B", [](TSEffect& e) { e.B = "picture.jpg"; }}}},
-    {"particles", Particles,
+    {"object", Object, {{"S", [](TSEffect& e) { e.S = 2.0f; }}, {"B", [](TSEffect& e) { e.B = "picture.jpg"; }}}},
+    {"particles",
+     Particles,
      {{"B", [](TSEffect& e) { e.B = "respawn"; }}, {"A", [](TSEffect& e) { e.A = "other.jpg"; }}}},
 };
 
@@ -274,10 +281,8 @@ std::vector<TReadCase> SceneCases()
             name != "quorvane::pixelize") {
             // The synthesizer's start view is filled by one face of the
             // fixture's boxes; a cut at the entry's start moves it away.
-            const TSetUp baseline = name == "quorvane::synth" ? TSetUp([](TSEffect& e) {
-                e.Triggers[1].edges = 1;
-            })
-                                                                : TSetUp([](TSEffect&) {});
+            const TSetUp baseline = name == "quorvane::synth" ? TSetUp([](TSEffect& e) { e.Triggers[1].edges = 1; })
+                                                              : TSetUp([](TSEffect&) {});
             cases.push_back({effect->name, baseline, {}});
         }
     }

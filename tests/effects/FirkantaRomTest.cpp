@@ -32,8 +32,8 @@ TEST_P(TetrisMode, ComesFromParameterE)
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, TetrisMode,
-                         testing::Values(ModeCase{"UnsetIsThePlainFlower", 0, 1, 100},
-                                         ModeCase{"One", 1, 1, 100}, ModeCase{"TwoTwists", 2, 2, 50},
+                         testing::Values(ModeCase{"UnsetIsThePlainFlower", 0, 1, 100}, ModeCase{"One", 1, 1, 100},
+                                         ModeCase{"TwoTwists", 2, 2, 50},
                                          ModeCase{"OtherValuesTakeTheNarrowCamera", 3, 3, 50}),
                          [](const testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.name); });
 

@@ -1,9 +1,9 @@
-#include "gl/EGL2Materials.h"
-#include "gl/EGL2Textures.h"
 #include "assets/Writer3DS.h"
 #include "core/Random.h"
 #include "demo/SharedValues.h"
 #include "effects/GenericEffects.h"
+#include "gl/EGL2Materials.h"
+#include "gl/EGL2Textures.h"
 #include "support/HeadlessGL.h"
 #include "support/RunProgram.h"
 
@@ -31,8 +31,8 @@ std::string WriteCube(const std::string& dir)
     }
     const std::vector<std::byte> bytes = TWriter3DS().AddMesh(cube).Build();
     const std::string path = dir + "/cube.3ds";
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return path;
 }
 

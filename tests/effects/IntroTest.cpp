@@ -42,14 +42,20 @@ TEST_P(IntroCamera, FollowsItsVariantsPath)
 
 INSTANTIATE_TEST_SUITE_P(
     Variants, IntroCamera,
-    testing::Values(ViewCase{"FirstAtStart", 1, 0.0f, 3.0f, {30.0f / 0.7f - 20.0f, 30, -25}, {-52, 0, -52}, 64, 60},
-                    ViewCase{"FirstFogRecedesAfterSeventeen", 1, 20.0f, 0.0f, {30.0f / 20.7f - 20.0f, 30, -25},
-                             {21, 0, -52}, 100, 60},
-                    ViewCase{"SecondAtStart", 2, 0.0f, 1.0f, {20.0f + 30.0f / 15.2f, 30, -25}, {12, 0, -64}, 58, 60},
-                    ViewCase{"ThirdFollowsInputZero", 3, 2.0f, 0.5f, {20.0f - 30.0f / 2.7f, 30, -25},
-                             {-22.7f, 0, -52}, 93, 76},
-                    ViewCase{"ThirdWideningStopsShortOfAHalfTurn", 3, 16.0f, 0.0f, {20.0f - 30.0f / 16.7f, 30, -25},
-                             {38.4f, 0, -52}, 278, 179}),
+    testing::Values(
+        ViewCase{"FirstAtStart", 1, 0.0f, 3.0f, {30.0f / 0.7f - 20.0f, 30, -25}, {-52, 0, -52}, 64, 60},
+        ViewCase{
+            "FirstFogRecedesAfterSeventeen", 1, 20.0f, 0.0f, {30.0f / 20.7f - 20.0f, 30, -25}, {21, 0, -52}, 100, 60},
+        ViewCase{"SecondAtStart", 2, 0.0f, 1.0f, {20.0f + 30.0f / 15.2f, 30, -25}, {12, 0, -64}, 58, 60},
+        ViewCase{"ThirdFollowsInputZero", 3, 2.0f, 0.5f, {20.0f - 30.0f / 2.7f, 30, -25}, {-22.7f, 0, -52}, 93, 76},
+        ViewCase{"ThirdWideningStopsShortOfAHalfTurn",
+                 3,
+                 16.0f,
+                 0.0f,
+                 {20.0f - 30.0f / 16.7f, 30, -25},
+                 {38.4f, 0, -52},
+                 278,
+                 179}),
     [](const testing::TestParamInfo<ViewCase>& info) { return std::string(info.param.name); });
 
 bool AllFinite(const std::array<GLfloat, 16>& m)

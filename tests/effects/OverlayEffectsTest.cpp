@@ -1,8 +1,8 @@
 #include "assets/TextureFixtures.h"
-#include "effects/EffectFixtures.h"
 #include "core/Random.h"
-#include "demo/SharedValues.h"
 #include "core/TRandomSequence.h"
+#include "demo/SharedValues.h"
+#include "effects/EffectFixtures.h"
 #include "effects/Visualizers.h"
 #include "support/HeadlessGL.h"
 

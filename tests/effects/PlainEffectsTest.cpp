@@ -1,8 +1,8 @@
-#include "gl/EGL2Materials.h"
-#include "gl/EGL2Textures.h"
 #include "demo/ScriptError.h"
 #include "demo/SharedValues.h"
 #include "effects/PlainEffects.h"
+#include "gl/EGL2Materials.h"
+#include "gl/EGL2Textures.h"
 #include "support/HeadlessGL.h"
 #include "support/MessageCapture.h"
 

@@ -1,8 +1,8 @@
 #include "SceneModels.h"
 
+#include "assets/Writer3DS.h"
 #include "gl/EGL2Materials.h"
 #include "gl/EGL2Textures.h"
-#include "assets/Writer3DS.h"
 #include "render/VectorMath.h"
 #include "support/RunProgram.h"
 
@@ -127,8 +127,8 @@ void WriteModel(const std::string& path, std::vector<TMesh3DS> meshes, bool upri
         writer.AddMesh(mesh);
     }
     const std::vector<std::byte> bytes = writer.Build();
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 void RegisterGreyTextures(std::initializer_list<std::string> names, unsigned char level)

@@ -13,8 +13,7 @@
 [[nodiscard]] TMesh3DS Box(const std::string& name, const Vec3& low, const Vec3& high, bool inward = false);
 // A capped tube along Y from y0 (radius r0) to y1 (radius r1), faces outward;
 // the bottom cap's centre is (0, y0, 0).
-[[nodiscard]] TMesh3DS Tube(const std::string& name, float y0, float y1, float r0, float r1, int rings,
-                            int segments);
+[[nodiscard]] TMesh3DS Tube(const std::string& name, float y0, float y1, float r0, float r1, int rings, int segments);
 // Appends part's vertices and faces to into.
 void Append(TMesh3DS& into, const TMesh3DS& part);
 // Every vertex turned by RotateVec with angles.

@@ -1,9 +1,9 @@
 #include "assets/TextureFixtures.h"
 #include "assets/Writer3DS.h"
+#include "audio/Music.h"
 #include "demo/SharedValues.h"
 #include "effects/EffectFixtures.h"
 #include "effects/TSynth.h"
-#include "audio/Music.h"
 #include "support/HeadlessGL.h"
 
 #include <GL/gl.h>
@@ -23,8 +23,8 @@ TMesh3DS Box(const std::string& name, float cx, float cy, float cz, float half)
     TMesh3DS mesh;
     mesh.name = name;
     for (int i = 0; i < 8; ++i) {
-        mesh.vertices.push_back({cx + ((i & 1) ? half : -half), cy + ((i & 2) ? half : -half),
-                                 cz + ((i & 4) ? half : -half)});
+        mesh.vertices.push_back(
+            {cx + ((i & 1) ? half : -half), cy + ((i & 2) ? half : -half), cz + ((i & 4) ? half : -half)});
     }
     mesh.textureVertices.assign(8, {0.5f, 0.5f});
     mesh.faces = {{0, 2, 3, 0}, {0, 3, 1, 0}, {4, 5, 7, 0}, {4, 7, 6, 0}, {0, 1, 5, 0}, {0, 5, 4, 0},

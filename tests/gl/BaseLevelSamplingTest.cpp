@@ -1,8 +1,8 @@
 // A mipmapped texture drawn at its own size or larger gives the same pixels
 // when only its base level is sampled; drawn smaller, the shortcut stays out.
-#include "gl/EGL2Textures.h"
 #include "gl/BaseLevelSampling.h"
 #include "gl/DrawShortcuts.h"
+#include "gl/EGL2Textures.h"
 #include "gl/Overlay2D.h"
 #include "support/HeadlessGL.h"
 

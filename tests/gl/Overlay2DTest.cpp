@@ -1,6 +1,6 @@
-#include "gl/EGL2Materials.h"
 #include "gl/BitmapFont.h"
 #include "gl/DrawShortcuts.h"
+#include "gl/EGL2Materials.h"
 #include "gl/Overlay2D.h"
 #include "gl/TimerOverlay.h"
 #include "support/HeadlessGL.h"
@@ -15,10 +15,7 @@
 
 namespace {
 struct Overlay2D : testing::Test {
-    void SetUp() override
-    {
-        UseCleanHeadlessGL(800, 600);
-    }
+    void SetUp() override { UseCleanHeadlessGL(800, 600); }
 };
 
 TEST_F(Overlay2D, FillRectCoversItsPixelsAndRestoresEveryAttribute)

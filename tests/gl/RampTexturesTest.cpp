@@ -1,8 +1,8 @@
 // A picture whose rows are all alike, drawn with t held at 0 (as cel shading
 // draws its ramps), gives the same pixels from its 1D copy at every size;
 // pictures that are no ramp get no copy.
-#include "gl/EGL2Textures.h"
 #include "gl/DrawShortcuts.h"
+#include "gl/EGL2Textures.h"
 #include "gl/RampTextures.h"
 #include "gl/TextureNames.h"
 #include "support/HeadlessGL.h"
@@ -30,8 +30,8 @@ int32_t Ramp(int width, int height, bool rowsAlike = true)
             p[2] = static_cast<uint8_t>(rowsAlike || y != height - 1 ? 255 - 60 * band : 0);
         }
     }
-    return static_cast<int32_t>(CreateTexture(static_cast<uint16_t>(width), static_cast<uint16_t>(height), GL_RGB,
-                                              pixels.data()));
+    return static_cast<int32_t>(
+        CreateTexture(static_cast<uint16_t>(width), static_cast<uint16_t>(height), GL_RGB, pixels.data()));
 }
 
 std::vector<uint8_t> ReadScreen()

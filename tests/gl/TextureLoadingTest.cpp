@@ -61,7 +61,7 @@ TEST_P(TextureDispatch, LooksOnlyAtTheUpperCasedExtension)
     EXPECT_EQ(messages.size(), c.says ? 1u : 0u);
     if (c.says && !messages.empty()) {
         EXPECT_EQ(messages[0].second, "Couldn't load \"" + path +
-                                        "\": not a picture format the demo reads (.bmp, .jpg, .jpeg, .png, .tga)");
+                                          "\": not a picture format the demo reads (.bmp, .jpg, .jpeg, .png, .tga)");
     }
 }
 
@@ -152,30 +152,30 @@ constexpr const char* kEmpty = "\": the file is empty";
 
 INSTANTIATE_TEST_SUITE_P(
     Files, TextureFileFaults,
-    testing::Values(
-        TFileFaultCase{"MissingBmp", "none.bmp", std::nullopt, "BMP Unit", "Error opening ",
-                       " (No such file or directory)"},
-        TFileFaultCase{"MissingJpg", "none.jpg", std::nullopt, "BMP Unit", kJPGStart, kCannotOpen},
-        TFileFaultCase{"MissingPng", "none.png", std::nullopt, "PNG File Error", kPNGStart, kCannotOpen},
-        TFileFaultCase{"MissingTga", "none.tga", std::nullopt, "TGA Texture", "File not found  - ", ""},
-        TFileFaultCase{"EmptyBmp", "empty.bmp", TBytes{}, "BMP Unit", kBMPDataStart, kEmpty},
-        TFileFaultCase{"EmptyJpg", "empty.jpg", TBytes{}, "BMP Unit", kJPGStart, kEmpty},
-        TFileFaultCase{"EmptyPng", "empty.png", TBytes{}, "PNG File Error", kPNGStart, kEmpty},
-        TFileFaultCase{"EmptyTga", "empty.tga", TBytes{}, "TGA File Error", kTGAReadStart, kEmpty},
-        TFileFaultCase{"OneByteBmp", "one.bmp", TBytes{std::byte{'B'}}, "BMP Unit", kBMPDataStart,
-                       "\": the file ends inside its headers (1 of 54 bytes)"},
-        TFileFaultCase{"OneByteTga", "one.tga", TBytes{std::byte{0}}, "TGA File Error", kTGAReadStart,
-                       "\": the file ends inside its 18-byte header"},
-        TFileFaultCase{"ZeroWidthBmp", "zero.bmp", Extended(BMPHeaders(0, 2), 16), "BMP Unit", kBMPDataStart,
-                       "\": the header gives a size of 0 x 2 pixels"},
-        TFileFaultCase{"ZeroHeightTga", "zero.tga", Extended(TGAHeader(2, 0, 2, 0, 24), 16), "TGA File Error",
-                       kTGAReadStart, "\": the header gives a size of 2 x 0 pixels"},
-        TFileFaultCase{"ShortDataBmp", "short.bmp", Extended(BMPHeaders(4, 4), 47), "BMP Unit", kBMPDataStart,
-                       "\": the file ends inside the pixel data (47 of 48 bytes from byte 54)"},
-        TFileFaultCase{"ShortDataTga", "short.tga", Extended(TGAHeader(2, 0, 2, 2, 24), 3), "TGA File Error",
-                       kTGAReadStart, "\": the file ends inside the pixel data"},
-        TFileFaultCase{"ShortDataJpg", "short.jpg", HalfAJPG(), "BMP Unit", kJPGStart,
-                       "\": the file ends inside the picture"}),
+    testing::Values(TFileFaultCase{"MissingBmp", "none.bmp", std::nullopt, "BMP Unit", "Error opening ",
+                                   " (No such file or directory)"},
+                    TFileFaultCase{"MissingJpg", "none.jpg", std::nullopt, "BMP Unit", kJPGStart, kCannotOpen},
+                    TFileFaultCase{"MissingPng", "none.png", std::nullopt, "PNG File Error", kPNGStart, kCannotOpen},
+                    TFileFaultCase{"MissingTga", "none.tga", std::nullopt, "TGA Texture", "File not found  - ", ""},
+                    TFileFaultCase{"EmptyBmp", "empty.bmp", TBytes{}, "BMP Unit", kBMPDataStart, kEmpty},
+                    TFileFaultCase{"EmptyJpg", "empty.jpg", TBytes{}, "BMP Unit", kJPGStart, kEmpty},
+                    TFileFaultCase{"EmptyPng", "empty.png", TBytes{}, "PNG File Error", kPNGStart, kEmpty},
+                    TFileFaultCase{"EmptyTga", "empty.tga", TBytes{}, "TGA File Error", kTGAReadStart, kEmpty},
+                    TFileFaultCase{"OneByteBmp", "one.bmp", TBytes{std::byte{'B'}}, "BMP Unit", kBMPDataStart,
+                                   "\": the file ends inside its headers (1 of 54 bytes)"},
+                    TFileFaultCase{"OneByteTga", "one.tga", TBytes{std::byte{0}}, "TGA File Error", kTGAReadStart,
+                                   "\": the file ends inside its 18-byte header"},
+                    TFileFaultCase{"ZeroWidthBmp", "zero.bmp", Extended(BMPHeaders(0, 2), 16), "BMP Unit",
+                                   kBMPDataStart, "\": the header gives a size of 0 x 2 pixels"},
+                    TFileFaultCase{"ZeroHeightTga", "zero.tga", Extended(TGAHeader(2, 0, 2, 0, 24), 16),
+                                   "TGA File Error", kTGAReadStart, "\": the header gives a size of 2 x 0 pixels"},
+                    TFileFaultCase{"ShortDataBmp", "short.bmp", Extended(BMPHeaders(4, 4), 47), "BMP Unit",
+                                   kBMPDataStart,
+                                   "\": the file ends inside the pixel data (47 of 48 bytes from byte 54)"},
+                    TFileFaultCase{"ShortDataTga", "short.tga", Extended(TGAHeader(2, 0, 2, 2, 24), 3),
+                                   "TGA File Error", kTGAReadStart, "\": the file ends inside the pixel data"},
+                    TFileFaultCase{"ShortDataJpg", "short.jpg", HalfAJPG(), "BMP Unit", kJPGStart,
+                                   "\": the file ends inside the picture"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
@@ -210,8 +210,8 @@ TEST_F(TextureLoaders, JPGIsUploadedBottomRowFirst)
     EXPECT_EQ(LevelWidth(id, 0), 8);
     std::array<uint8_t, 8 * 8 * 4> rgba{};
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    EXPECT_GT(rgba[2], 200);                 // bottom row blue
-    EXPECT_GT(rgba[7 * 8 * 4], 200);         // top row red
+    EXPECT_GT(rgba[2], 200);          // bottom row blue
+    EXPECT_GT(rgba[7 * 8 * 4], 200);  // top row red
     EXPECT_EQ(rgba[7 * 8 * 4 + 3], 255);
 }
 

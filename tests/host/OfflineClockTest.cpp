@@ -63,14 +63,13 @@ TEST_P(OfflineClockTime, FrameShowsItsFixedStep)
     EXPECT_FLOAT_EQ(clock.FrameDelta(), 1.0f / static_cast<float>(c.fps));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Steps, OfflineClockTime,
-    testing::Values(TimeCase{"FirstFrameAtTheStartTime", 30, std::nullopt, 2.0f, 1.0f, 0, 2.0},
-                    TimeCase{"TenthFrameAtFive", 5, std::nullopt, 0.0f, 1.0f, 10, 2.0},
-                    TimeCase{"FromReplacesTheStartTime", 10, 7.5f, 2.0f, 1.0f, 5, 8.0},
-                    TimeCase{"SpeedScalesTheStep", 10, std::nullopt, 1.0f, 2.0f, 5, 2.0},
-                    TimeCase{"FromAtHalfSpeed", 4, 3.0f, 1.0f, 0.5f, 8, 4.0}),
-    [](const testing::TestParamInfo<TimeCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Steps, OfflineClockTime,
+                         testing::Values(TimeCase{"FirstFrameAtTheStartTime", 30, std::nullopt, 2.0f, 1.0f, 0, 2.0},
+                                         TimeCase{"TenthFrameAtFive", 5, std::nullopt, 0.0f, 1.0f, 10, 2.0},
+                                         TimeCase{"FromReplacesTheStartTime", 10, 7.5f, 2.0f, 1.0f, 5, 8.0},
+                                         TimeCase{"SpeedScalesTheStep", 10, std::nullopt, 1.0f, 2.0f, 5, 2.0},
+                                         TimeCase{"FromAtHalfSpeed", 4, 3.0f, 1.0f, 0.5f, 8, 4.0}),
+                         [](const testing::TestParamInfo<TimeCase>& info) { return info.param.name; });
 
 struct EndCase {
     const char* name;
@@ -146,13 +145,13 @@ TEST_P(OfflineClockRefusal, EndsTheRunWithABoxSayingWhy)
     EXPECT_NE(boxes.messages[0].text.find(c.says), std::string::npos) << boxes.messages[0].text;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Refusals, OfflineClockRefusal,
-    testing::Values(RefusalCase{"NoEndAtAll", std::nullopt, std::nullopt, 1.0f, "The demo has no end"},
-                    RefusalCase{"EndBeforeStart", 5.0f, 2.0f, 1.0f, "Nothing to render"},
-                    RefusalCase{"StandingStill", std::nullopt, 2.0f, 0.0f, "Nothing to render"},
-                    RefusalCase{"AbsurdlyManyFrames", 0.0f, 1.0e9f, 1.0f, "more than"}),
-    [](const testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Refusals, OfflineClockRefusal,
+                         testing::Values(RefusalCase{"NoEndAtAll", std::nullopt, std::nullopt, 1.0f,
+                                                     "The demo has no end"},
+                                         RefusalCase{"EndBeforeStart", 5.0f, 2.0f, 1.0f, "Nothing to render"},
+                                         RefusalCase{"StandingStill", std::nullopt, 2.0f, 0.0f, "Nothing to render"},
+                                         RefusalCase{"AbsurdlyManyFrames", 0.0f, 1.0e9f, 1.0f, "more than"}),
+                         [](const testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
 
 TEST(RealTimeClock, StartsAgainOnlyWhenLooping)
 {

@@ -123,8 +123,8 @@ SDL_Event EventOfType(Uint32 type)
 struct PendingCase {
     const char* name;
     SDL_Event event;
-    int copies;          // how many of it are queued
-    bool costsTheSwap;   // one is handled and the frame is not shown
+    int copies;         // how many of it are queued
+    bool costsTheSwap;  // one is handled and the frame is not shown
 };
 
 class WindowPresent : public testing::TestWithParam<PendingCase> {};
@@ -149,18 +149,18 @@ TEST_P(WindowPresent, SwapsUnlessAWindowMessageWasTaken)
     EXPECT_EQ(SwapCount() - before, GetParam().costsTheSwap ? 1u : 2u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Events, WindowPresent,
-    testing::Values(PendingCase{"NoEvent", EventOfType(SDL_FIRSTEVENT), 0, false},
-                    PendingCase{"KeyDown", EventOfType(SDL_KEYDOWN), 1, true},
-                    PendingCase{"TwoKeyUps", EventOfType(SDL_KEYUP), 2, true},
-                    PendingCase{"SizeChange", WindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED), 1, true},
-                    PendingCase{"ManyMouseMotions", EventOfType(SDL_MOUSEMOTION), 200, false},
-                    PendingCase{"MouseButton", EventOfType(SDL_MOUSEBUTTONDOWN), 1, false},
-                    PendingCase{"FocusGained", WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), 3, false},
-                    PendingCase{"Exposed", WindowEvent(SDL_WINDOWEVENT_EXPOSED), 3, false},
-                    PendingCase{"UserEvent", EventOfType(SDL_USEREVENT), 1, false}),
-    [](const testing::TestParamInfo<PendingCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Events, WindowPresent,
+                         testing::Values(PendingCase{"NoEvent", EventOfType(SDL_FIRSTEVENT), 0, false},
+                                         PendingCase{"KeyDown", EventOfType(SDL_KEYDOWN), 1, true},
+                                         PendingCase{"TwoKeyUps", EventOfType(SDL_KEYUP), 2, true},
+                                         PendingCase{"SizeChange", WindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED), 1, true},
+                                         PendingCase{"ManyMouseMotions", EventOfType(SDL_MOUSEMOTION), 200, false},
+                                         PendingCase{"MouseButton", EventOfType(SDL_MOUSEBUTTONDOWN), 1, false},
+                                         PendingCase{"FocusGained", WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), 3,
+                                                     false},
+                                         PendingCase{"Exposed", WindowEvent(SDL_WINDOWEVENT_EXPOSED), 3, false},
+                                         PendingCase{"UserEvent", EventOfType(SDL_USEREVENT), 1, false}),
+                         [](const testing::TestParamInfo<PendingCase>& info) { return std::string(info.param.name); });
 
 std::array<GLint, 4> Viewport()
 {

@@ -2,10 +2,10 @@
 // the engine's own readers.
 #include "assets/File3DS.h"
 #include "assets/ImageDecoders.h"
+#include "core/FileBytes.h"
 #include "demo/TSDemo.h"
 #include "edit/TEditSession.h"
 #include "edit/TEditorOverlay.h"
-#include "core/FileBytes.h"
 #include "platform/PlatformOptions.h"
 #include "platform/Window.h"
 #include "production/GeneratedData.h"
@@ -170,25 +170,26 @@ TEST_P(ProductionPicture, Decodes)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, ProductionPicture,
-    testing::Values("shader.jpg", "shader-red.jpg", "shader-black.jpg", "shader-blackbb.jpg", "shader-green.jpg",
-                    "shader-yellow.jpg", "flare.jpg", "blueflare.jpg", "star.jpg", "noise.jpg", "artifact.jpg",
-                    "ring-c.jpg", "ring-a.jpg", "black.jpg", "corner.jpga.jpg", "load.jpgg.jpg", "load.jpga.jpg",
-                    "slam.jpg", "slamslam.jpg", "gloors.jpg", "code.jpg", "music.jpg", "gfx.jpg", "greet.jpg",
-                    "loading.bmp", "logo.tga"),
-    [](const auto& info) {
-        std::string name;
-        for (const char c : info.param) {
-            name += std::isalnum(static_cast<unsigned char>(c)) != 0 ? c : '_';
-        }
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Files, ProductionPicture,
+                         testing::Values("shader.jpg", "shader-red.jpg", "shader-black.jpg", "shader-blackbb.jpg",
+                                         "shader-green.jpg", "shader-yellow.jpg", "flare.jpg", "blueflare.jpg",
+                                         "star.jpg", "noise.jpg", "artifact.jpg", "ring-c.jpg", "ring-a.jpg",
+                                         "black.jpg", "corner.jpga.jpg", "load.jpgg.jpg", "load.jpga.jpg", "slam.jpg",
+                                         "slamslam.jpg", "gloors.jpg", "code.jpg", "music.jpg", "gfx.jpg", "greet.jpg",
+                                         "loading.bmp", "logo.tga"),
+                         [](const auto& info) {
+                             std::string name;
+                             for (const char c : info.param) {
+                                 name += std::isalnum(static_cast<unsigned char>(c)) != 0 ? c : '_';
+                             }
+                             return name;
+                         });
 
 TEST(ProductionData, ColourAndAlphaPicturesPair)
 {
-    for (const auto& [colour, alpha] : {std::pair{"ring-c.jpg", "ring-a.jpg"}, std::pair{"black.jpg", "corner.jpga.jpg"},
-                                        std::pair{"load.jpgg.jpg", "load.jpga.jpg"}}) {
+    for (const auto& [colour, alpha] :
+         {std::pair{"ring-c.jpg", "ring-a.jpg"}, std::pair{"black.jpg", "corner.jpga.jpg"},
+          std::pair{"load.jpgg.jpg", "load.jpga.jpg"}}) {
         EXPECT_TRUE(DecodeJPGAlpha(Bytes(colour), colour, Bytes(alpha), alpha).Ok()) << colour;
     }
 }
@@ -204,7 +205,8 @@ TEST(ProductionData, DemotrackSpansTheDemo)
     ASSERT_GE(tracks, 8);
     ASSERT_EQ(bytes.size(), 8u + static_cast<size_t>(tracks) * static_cast<size_t>(rows));
     const auto at = [&](int track, int row) {
-        return static_cast<int>(bytes[8 + static_cast<size_t>(track) * static_cast<size_t>(rows) + static_cast<size_t>(row)]);
+        return static_cast<int>(
+            bytes[8 + static_cast<size_t>(track) * static_cast<size_t>(rows) + static_cast<size_t>(row)]);
     };
     // 146 beats a minute, 4 rows a beat: about four and a half minutes.
     const double seconds = rows * 60.0 / (146.0 * 4.0);
@@ -244,8 +246,7 @@ TEST(ProductionScript, PlaysFromStartToEnd)
     const fs::path dir = fs::path(MakeTempDir("production-script"));
     fs::create_directory_symlink(GeneratedDir(), dir / "data");
     fs::copy_file(fs::path(QV_SOURCE_DIR) / "production" / "velmorak.qvn", dir / "velmorak.qvn");
-    const TProgramResult result =
-        RunQuorvane({"--capture", "frames", "--fps", "1", "--size", "160x120"}, dir.string());
+    const TProgramResult result = RunQuorvane({"--capture", "frames", "--fps", "1", "--size", "160x120"}, dir.string());
     EXPECT_EQ(result.exitStatus, 0) << result.err;
     EXPECT_EQ(result.err.find("Quorvane:"), std::string::npos) << result.err;
     EXPECT_EQ(result.err.find("Error"), std::string::npos) << result.err;

@@ -50,13 +50,11 @@ TEST_P(ProductionStartInside, LastFrameOfARunThroughTheStartEqualsARunStartedThe
     fs::create_directory_symlink(GeneratedDir(), dir / "data");
     fs::copy_file(fs::path(QV_SOURCE_DIR) / "production" / "velmorak.qvn", dir / "velmorak.qvn");
     const std::string size = std::to_string(Width) + "x" + std::to_string(Height);
-    const TProgramResult through =
-        RunQuorvane({"--capture", "through", "--size", size, "--fps", "10", "--from", c.before, "--to", c.at},
-                    dir.string());
+    const TProgramResult through = RunQuorvane(
+        {"--capture", "through", "--size", size, "--fps", "10", "--from", c.before, "--to", c.at}, dir.string());
     ASSERT_EQ(through.exitStatus, 0) << through.err;
     const TProgramResult inside =
-        RunQuorvane({"--capture", "inside", "--size", size, "--fps", "10", "--from", c.at, "--to", c.at},
-                    dir.string());
+        RunQuorvane({"--capture", "inside", "--size", size, "--fps", "10", "--from", c.at, "--to", c.at}, dir.string());
     ASSERT_EQ(inside.exitStatus, 0) << inside.err;
     char last[32];
     std::snprintf(last, sizeof last, "frame-%06d.png", c.frames);

@@ -1,18 +1,18 @@
 // The drawing shortcuts keep the picture: scenes of the production, with its
 // own models and pictures, drawn with a shortcut and without it give the same
 // pixels.
-#include "gl/EGL2Materials.h"
+#include "audio/Music.h"
 #include "demo/SharedValues.h"
 #include "effects/CelshadeEffects.h"
 #include "effects/TArmSlime.h"
 #include "effects/TDotPixel.h"
 #include "effects/TVessmar.h"
-#include "audio/Music.h"
-#include "production/GeneratedData.h"
 #include "gl/Billboards.h"
 #include "gl/DrawShortcuts.h"
-#include "platform/Window.h"
+#include "gl/EGL2Materials.h"
 #include "gl/SceneState.h"
+#include "platform/Window.h"
+#include "production/GeneratedData.h"
 #include "support/HeadlessGL.h"
 
 #include <GL/gl.h>

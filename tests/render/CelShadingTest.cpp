@@ -17,7 +17,9 @@ TEdgeBuffer ReferenceEdges(const TMeshData& mesh)
 {
     constexpr int32_t kUnset = -1;
     TEdgeBuffer edges;
-    auto corners = [](const TFace& f) { return std::array<std::pair<int32_t, int32_t>, 3>{{{f.a, f.b}, {f.b, f.c}, {f.c, f.a}}}; };
+    auto corners = [](const TFace& f) {
+        return std::array<std::pair<int32_t, int32_t>, 3>{{{f.a, f.b}, {f.b, f.c}, {f.c, f.a}}};
+    };
     for (int32_t j = 0; j < mesh.FaceCount(); ++j) {
         for (const auto& [a, b] : corners(mesh.faces[j])) {
             if (a < b) {
@@ -157,14 +159,15 @@ TEST_P(VertexShade, IsTheDiffuseTermOfTheLastLight)
     EXPECT_FLOAT_EQ(shade[0], GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lights, VertexShade,
-    testing::Values(ShadeCase{"Overhead", {{0, 7, 0}}, 1.0f}, ShadeCase{"EdgeOn", {{10, 0, 0}}, 0.0f},
-                    ShadeCase{"Behind", {{0, -3, 0}}, 0.0f}, ShadeCase{"Slanted", {{3, 4, 0}}, 0.8f},
-                    ShadeCase{"OnlyTheSecondOfTwoCounts", {{0, 7, 0}, {3, 4, 0}}, 0.8f},
-                    ShadeCase{"SecondBehindDarkensDespiteTheFirst", {{0, 7, 0}, {0, -3, 0}}, 0.0f},
-                    ShadeCase{"NoLightsKeepTheOldValue", {}, 0.25f}),
-    [](const testing::TestParamInfo<ShadeCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Lights, VertexShade,
+                         testing::Values(ShadeCase{"Overhead", {{0, 7, 0}}, 1.0f},
+                                         ShadeCase{"EdgeOn", {{10, 0, 0}}, 0.0f},
+                                         ShadeCase{"Behind", {{0, -3, 0}}, 0.0f},
+                                         ShadeCase{"Slanted", {{3, 4, 0}}, 0.8f},
+                                         ShadeCase{"OnlyTheSecondOfTwoCounts", {{0, 7, 0}, {3, 4, 0}}, 0.8f},
+                                         ShadeCase{"SecondBehindDarkensDespiteTheFirst", {{0, 7, 0}, {0, -3, 0}}, 0.0f},
+                                         ShadeCase{"NoLightsKeepTheOldValue", {}, 0.25f}),
+                         [](const testing::TestParamInfo<ShadeCase>& info) { return info.param.name; });
 
 TEST(VertexShadeOfBrush, CoversEveryVertex)
 {

@@ -36,19 +36,17 @@ TEST_P(FixedStepClock, RunsTheStepsThatFellDue)
 
 INSTANTIATE_TEST_SUITE_P(
     Frames, FixedStepClock,
-    testing::Values(StepCase{"FastFramesRunEachStepOnce", {0.05f, 0.1f, 0.15f, 0.2f, 0.25f}, {1, 2}},
-                    StepCase{"SlowFramesRunSeveral", {0.25f, 0.5f}, {1, 2, 3, 4, 5}},
-                    StepCase{"FirstFrameCatchesUpFromTheStart", {1.2f}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
-                    StepCase{"FirstFrameCatchesUpTwentyAtMost",
-                             {2.5f},
-                             {6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25}},
-                    StepCase{"LongJumpSkipsTheOldestSteps", {0.1f, 0.95f}, {1, 5, 6, 7, 8, 9}},
-                    StepCase{"SeekBackCountsAgainAFrameAtMost",
-                             {0.3f, 1.0f, 0.5f},
-                             {1, 2, 3, 6, 7, 8, 9, 10, 1, 2, 3, 4, 5}},
-                    StepCase{"PausedTimeRunsNothingMore", {0.2f, 0.2f, 0.2f}, {1, 2}},
-                    StepCase{"NewBarCountsAgainFromItsStart", {0.3f, 0.1f, 0.2f}, {1, 2, 3, 1, 2}},
-                    StepCase{"TimeBeforeTheStartRunsNothing", {-1.0f, 0.0f}, {}}),
+    testing::Values(
+        StepCase{"FastFramesRunEachStepOnce", {0.05f, 0.1f, 0.15f, 0.2f, 0.25f}, {1, 2}},
+        StepCase{"SlowFramesRunSeveral", {0.25f, 0.5f}, {1, 2, 3, 4, 5}},
+        StepCase{"FirstFrameCatchesUpFromTheStart", {1.2f}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+        StepCase{"FirstFrameCatchesUpTwentyAtMost", {2.5f}, {6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
+                                                             16, 17, 18, 19, 20, 21, 22, 23, 24, 25}},
+        StepCase{"LongJumpSkipsTheOldestSteps", {0.1f, 0.95f}, {1, 5, 6, 7, 8, 9}},
+        StepCase{"SeekBackCountsAgainAFrameAtMost", {0.3f, 1.0f, 0.5f}, {1, 2, 3, 6, 7, 8, 9, 10, 1, 2, 3, 4, 5}},
+        StepCase{"PausedTimeRunsNothingMore", {0.2f, 0.2f, 0.2f}, {1, 2}},
+        StepCase{"NewBarCountsAgainFromItsStart", {0.3f, 0.1f, 0.2f}, {1, 2, 3, 1, 2}},
+        StepCase{"TimeBeforeTheStartRunsNothing", {-1.0f, 0.0f}, {}}),
     [](const testing::TestParamInfo<StepCase>& info) { return std::string(info.param.name); });
 
 TEST(FixedStepClockTimes, StepKFallsAtKOverTheRate)

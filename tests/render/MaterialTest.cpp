@@ -130,10 +130,14 @@ TEST_F(TexturedDrawing, UseTextureDrawsTheLoadedPictureRightSideUp)
     glDisable(GL_LIGHTING);
     UseTexture(texture);
     glBegin(GL_QUADS);
-    glTexCoord2f(0, 0); glVertex2f(-1, -1);
-    glTexCoord2f(1, 0); glVertex2f(1, -1);
-    glTexCoord2f(1, 1); glVertex2f(1, 1);
-    glTexCoord2f(0, 1); glVertex2f(-1, 1);
+    glTexCoord2f(0, 0);
+    glVertex2f(-1, -1);
+    glTexCoord2f(1, 0);
+    glVertex2f(1, -1);
+    glTexCoord2f(1, 1);
+    glVertex2f(1, 1);
+    glTexCoord2f(0, 1);
+    glVertex2f(-1, 1);
     glEnd();
     const auto top = ReadPixel(32, 56);
     const auto bottom = ReadPixel(32, 8);

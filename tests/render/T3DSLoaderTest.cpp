@@ -1,5 +1,5 @@
-#include "render/T3DSLoader.h"
 #include "assets/Writer3DS.h"
+#include "render/T3DSLoader.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +62,8 @@ TEST(MeshLoading, TexcoordsComeFromTheFileOrAreZero)
 
 TEST(MeshLoading, MeshesComeInFileOrderAndEachCallBuildsANewOne)
 {
-    T3DSLoader loader = LoaderOf(TWriter3DS().AddMesh(Square("First")).AddCamera("Cam", {0, 0, 5}, {}).AddMesh(Square("Second")));
+    T3DSLoader loader =
+        LoaderOf(TWriter3DS().AddMesh(Square("First")).AddCamera("Cam", {0, 0, 5}, {}).AddMesh(Square("Second")));
     ASSERT_EQ(loader.MeshCount(), 2);
     EXPECT_EQ(loader.GetMesh(0)->name, "First");
     std::unique_ptr<TMeshDataNM> a = loader.GetMesh(1);

@@ -27,16 +27,16 @@ TEST_P(RotateVecSense, TurnsThePointAsTheSceneExpects)
     EXPECT_NEAR(r.z, c.expected.z, 1e-6f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RotateVecSense,
-    testing::Values(RotationCase{"XBy90TakesYToZ", {90, 0, 0}, {0, 1, 0}, {0, 0, 1}},
-                    RotationCase{"YBy90TakesXToZ", {0, 90, 0}, {1, 0, 0}, {0, 0, 1}},
-                    RotationCase{"ZBy90TakesXToY", {0, 0, 90}, {1, 0, 0}, {0, 1, 0}},
-                    RotationCase{"XBy270TakesZToY", {270, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-                    // X first, then Y: (0,1,0) -> (0,0,1) -> (-1,0,0).
-                    RotationCase{"XThenYInThatOrder", {90, 90, 0}, {0, 1, 0}, {-1, 0, 0}},
-                    RotationCase{"NoAnglesKeepsThePoint", {0, 0, 0}, {1.5f, -2, 3}, {1.5f, -2, 3}}),
-    [](const testing::TestParamInfo<RotationCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, RotateVecSense,
+                         testing::Values(RotationCase{"XBy90TakesYToZ", {90, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+                                         RotationCase{"YBy90TakesXToZ", {0, 90, 0}, {1, 0, 0}, {0, 0, 1}},
+                                         RotationCase{"ZBy90TakesXToY", {0, 0, 90}, {1, 0, 0}, {0, 1, 0}},
+                                         RotationCase{"XBy270TakesZToY", {270, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+                                         // X first, then Y: (0,1,0) -> (0,0,1) -> (-1,0,0).
+                                         RotationCase{"XThenYInThatOrder", {90, 90, 0}, {0, 1, 0}, {-1, 0, 0}},
+                                         RotationCase{
+                                             "NoAnglesKeepsThePoint", {0, 0, 0}, {1.5f, -2, 3}, {1.5f, -2, 3}}),
+                         [](const testing::TestParamInfo<RotationCase>& info) { return info.param.name; });
 
 TEST(VectorHelpers, SubIsToMinusFromAndFaceNormalFollowsTheWinding)
 {

@@ -10,7 +10,7 @@
 
 bool WriteTone(const std::string& path, const TToneSpec& tone, std::string* error)
 {
-    SF_INFO info {};
+    SF_INFO info{};
     info.samplerate = tone.sampleRate;
     info.channels = tone.channels;
     info.format = tone.format;

@@ -7,11 +7,11 @@
 #include <string>
 
 struct TToneSpec {
-    int format = 0;            // libsndfile SF_FORMAT_* major | minor
+    int format = 0;  // libsndfile SF_FORMAT_* major | minor
     double seconds = 1.0;
-    double frequency = 1000.0; // 0 gives silence
+    double frequency = 1000.0;  // 0 gives silence
     double amplitude = 1.0;
-    int channels = 2;          // every channel carries the same tone
+    int channels = 2;  // every channel carries the same tone
     int sampleRate = 44100;
 };
 

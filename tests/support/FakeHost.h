@@ -11,8 +11,8 @@ class TRecordingEffect : public TSEffect {
 public:
     void Render(const TInputArray& inputs) override;
 
-    std::vector<TInputArray> rendered;   // inputs of each Render call
-    std::vector<float> barTimes;         // BarTime at each Render call
+    std::vector<TInputArray> rendered;            // inputs of each Render call
+    std::vector<float> barTimes;                  // BarTime at each Render call
     std::vector<std::string>* drawLog = nullptr;  // shared order log
     std::string label;
     int triggersTaken[TriggerCount] = {};
@@ -62,8 +62,8 @@ public:
     float startedSpeed = 0.0f;
     float expectedEnd = 0.0f;
     float elapsed = 0.0f;
-    float step = 0.0f;       // added to elapsed after each reading
-    int rewindsLeft = 0;     // passes the host will still start again
+    float step = 0.0f;    // added to elapsed after each reading
+    int rewindsLeft = 0;  // passes the host will still start again
     float frameDelta = 0.01f;
     float musicPosition = 0.0f;
     bool escape = false;

@@ -16,7 +16,6 @@ int g_width = 0;
 int g_height = 0;
 }  // namespace
 
-
 void UseHeadlessGL(int width, int height)
 {
     if (g_window && (width != g_width || height != g_height)) {

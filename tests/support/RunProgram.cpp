@@ -57,8 +57,8 @@ void WriteZeroDemotrack(const std::string& path, int tracks, int rows)
 TProgramResult RunQuorvane(const std::vector<std::string>& args, const std::string& workDir, int timeoutSeconds)
 {
     // A run that hangs is killed, so it fails its test instead of the suite's.
-    std::string command = "cd " + Quote(workDir) + " && exec timeout -s KILL " + std::to_string(timeoutSeconds) +
-                          " " + Quote(QUORVANE_EXE);
+    std::string command = "cd " + Quote(workDir) + " && exec timeout -s KILL " + std::to_string(timeoutSeconds) + " " +
+                          Quote(QUORVANE_EXE);
     for (const auto& arg : args) {
         command += " " + Quote(arg);
     }
@@ -109,8 +109,8 @@ TPicture ReadPicture(const std::string& path, int width, int height)
 
 std::string ProbeStreams(const std::string& path)
 {
-    const std::string command = "ffprobe -v error -show_entries stream=codec_type,duration -of csv=p=0 " +
-                                Quote(path) + " 2>/dev/null";
+    const std::string command =
+        "ffprobe -v error -show_entries stream=codec_type,duration -of csv=p=0 " + Quote(path) + " 2>/dev/null";
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) {
         return {};

@@ -6,9 +6,9 @@
 #include <vector>
 
 struct TProgramResult {
-    int exitStatus = -1;   // the exit code, or 128 + signal
-    std::string out;       // standard output
-    std::string err;       // standard error
+    int exitStatus = -1;  // the exit code, or 128 + signal
+    std::string out;      // standard output
+    std::string err;      // standard error
 };
 
 // A fresh, empty directory under the test temp dir, this process's own.
