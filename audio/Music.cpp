@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -145,6 +146,10 @@ TMusicChannel* Find(TMusicStream stream)
     return channels[stream - 1].get();
 }
 
+// The stream the frame loop analyses for Spectrum, which GetSpectrumBandsAt
+// samples at other times.
+TMusicStream AnalysedStream = 0;
+
 TMusicFft& Analyzer()
 {
     static TMusicFft analyzer;
@@ -248,6 +253,7 @@ float MusicPosition(TMusicStream stream)
 
 void GetSpectrum(TMusicStream stream)
 {
+    AnalysedStream = stream;
     TMusicChannel* channel = Find(stream);
     if (!channel) {
         return;
@@ -258,12 +264,25 @@ void GetSpectrum(TMusicStream stream)
 
 void GetSpectrumAt(TMusicStream stream, double seconds)
 {
+    AnalysedStream = stream;
     TMusicChannel* channel = Find(stream);
     if (!channel) {
         return;
     }
     const double frame = seconds * channel->Music().sampleRate;
     Analyzer().Analyze(channel->Music(), static_cast<int64_t>(frame), std::span(Spectrum, TMusicFft::Bands));
+}
+
+void GetSpectrumBandsAt(double seconds, std::span<float> bands)
+{
+    TMusicChannel* channel = Find(AnalysedStream);
+    // Seconds far outside the music would overflow the frame number; they are silence anyway.
+    const double frame = channel ? seconds * channel->Music().sampleRate : 0.0;
+    if (!channel || !(std::fabs(frame) < 1.0e15)) {
+        std::fill(bands.begin(), bands.end(), 0.0f);
+        return;
+    }
+    Analyzer().Analyze(channel->Music(), static_cast<int64_t>(frame), bands);
 }
 
 int MusicSampleRate(TMusicStream stream)

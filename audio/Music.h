@@ -10,6 +10,7 @@
 #include "audio/MusicDecoder.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 // A music stream; 0 = none (the file was refused).
@@ -68,6 +69,14 @@ void GetSpectrum(TMusicStream stream);
 // Offline rendering: Spectrum at a given position of the source, whatever
 // is playing; stream 0 leaves Spectrum as it is.
 void GetSpectrumAt(TMusicStream stream, double seconds);
+
+// The first bands.size() bands (at most 256) that GetSpectrumAt would put in
+// Spectrum for the stream last analysed (by GetSpectrum or GetSpectrumAt) at
+// seconds of the source, written into bands; Spectrum stays as the frame
+// loop published it. Zeros until a stream has been analysed. Allocates
+// nothing: effects that step on the demo's clock call it several times a
+// frame.
+void GetSpectrumBandsAt(double seconds, std::span<float> bands);
 
 // The stream's own sample rate (0 for stream 0), for muxing the music into a
 // captured video.

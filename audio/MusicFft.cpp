@@ -3,7 +3,6 @@
 #include <fftw3.h>
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 #include <numbers>
 
@@ -53,10 +52,10 @@ void TMusicFft::MixWindow(const TDecodedMusic& music, int64_t endFrame)
 
 void TMusicFft::Analyze(const TDecodedMusic& music, int64_t endFrame, std::span<float> bands)
 {
-    assert(bands.size() >= static_cast<size_t>(Bands));
     MixWindow(music, endFrame);
     fftwf_execute(plan_);
-    for (int k = 0; k < Bands; ++k) {
+    const int count = static_cast<int>(std::min(bands.size(), static_cast<size_t>(Bands)));
+    for (int k = 0; k < count; ++k) {
         const float re = output_[k][0];
         const float im = output_[k][1];
         bands[k] = std::sqrt(re * re + im * im) * MagnitudeScale;

@@ -15,16 +15,18 @@ class TMusicFft {
 public:
     static constexpr int WindowFrames = 512;
     static constexpr int Bands = WindowFrames / 2;
+    static constexpr float MaxBand = 2.0f;
 
     TMusicFft();
     ~TMusicFft();
     TMusicFft(const TMusicFft&) = delete;
     TMusicFft& operator=(const TMusicFft&) = delete;
 
-    // Writes Bands magnitudes, lowest band first, into bands[0..Bands) from
-    // the WindowFrames frames that end just before endFrame; frames outside
-    // the music count as silence. A full-scale sine centred on a band gives
-    // 1.0 in that band. bands must hold at least Bands values.
+    // Writes magnitudes, lowest band first, into bands[0..min(size, Bands))
+    // from the WindowFrames frames that end just before endFrame; frames
+    // outside the music count as silence. A full-scale sine centred on a band
+    // gives 1.0 in that band, and samples within full scale never give more
+    // than MaxBand.
     void Analyze(const TDecodedMusic& music, int64_t endFrame, std::span<float> bands);
 
 private:

@@ -117,7 +117,7 @@ void TSynth::Render(const TInputArray&)
 void TSynth::RenderScreenTexture()
 {
     SetRenderViewport(ScreenTextureSize);
-    bars_.Draw(barTexture_, std::span<const float>(Spectrum, TBarGraph::Columns), FrameTime);
+    bars_.Draw(barTexture_, std::span<const float>(Spectrum, TBarGraph::Columns), DemoTime, BarTime);
     CopyToTexture(screenTexture_, ScreenTextureSize);
 }
 

@@ -68,7 +68,7 @@ TVessmar::TVessmar() : lights_{LightStart}, bars_(ScreenBarStyle)
 void TVessmar::DrawScreenTexture()
 {
     SetRenderViewport(ScreenSize);
-    bars_.Draw(barTexture_, Spectrum, FrameTime);
+    bars_.Draw(barTexture_, Spectrum, DemoTime, BarTime);
     CopyToTexture(screenTexture_, ScreenSize);
 }
 

@@ -67,14 +67,14 @@ TVisualizer::TVisualizer() : barTexture_(LoadTexture(BarFile)), bars_(ScreenBarS
 
 void TVisualizer::Render(const TInputArray&)
 {
-    bars_.Draw(barTexture_, SpectrumBands(), FrameTime);
+    bars_.Draw(barTexture_, SpectrumBands(), DemoTime, BarTime);
 }
 
 TVisualizer2::TVisualizer2() : barTexture_(LoadTexture(BarFile)), bars_(CornerBarStyle) {}
 
 void TVisualizer2::Render(const TInputArray&)
 {
-    bars_.Draw(barTexture_, SpectrumBands(), FrameTime);
+    bars_.Draw(barTexture_, SpectrumBands(), DemoTime, BarTime);
 }
 
 TNoise::TNoise() : noiseTexture_(LoadTexture(NoiseFile)) {}

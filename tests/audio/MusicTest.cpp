@@ -125,6 +125,27 @@ TEST_F(MusicTest, SilenceGivesAZeroSpectrum)
     std::fill(Spectrum, Spectrum + 512, 0.0f);
 }
 
+// Effects that step on the demo's clock sample the music at their own times,
+// into their own buffer, while the frame's Spectrum stays as published.
+TEST_F(MusicTest, BandsAtATimeMatchTheSpectrumThereAndLeaveItAlone)
+{
+    const TMusicStream stream = OpenTone("bands.wav", {.format = WavFormat, .seconds = 2.0, .frequency = 1000.0});
+    ASSERT_NE(stream, 0u);
+    GetSpectrumAt(stream, 1.25);
+    const std::vector<float> expected(Spectrum, Spectrum + 24);
+    GetSpectrumAt(stream, 0.0);
+    const std::vector<float> published(Spectrum, Spectrum + 512);
+    std::vector<float> bands(24, -1.0f);
+    GetSpectrumBandsAt(1.25, bands);
+    EXPECT_EQ(bands, expected);
+    EXPECT_GT(*std::max_element(bands.begin(), bands.end()), 0.5f);
+    EXPECT_EQ(std::vector<float>(Spectrum, Spectrum + 512), published);
+    GetSpectrum(0);  // no music analysed: silence
+    GetSpectrumBandsAt(1.25, bands);
+    EXPECT_TRUE(std::all_of(bands.begin(), bands.end(), [](float v) { return v == 0.0f; }));
+    std::fill(Spectrum, Spectrum + 512, 0.0f);
+}
+
 TEST_F(MusicTest, StreamZeroLeavesTheSpectrumAlone)
 {
     std::fill(Spectrum, Spectrum + 512, 0.0f);

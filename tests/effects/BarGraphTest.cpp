@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace {
 constexpr int Rows = 8;
@@ -129,6 +132,141 @@ TEST(CornerBarGraph, NeverDrawsAboveRowFive)
     EXPECT_NEAR(bars.Peak(0), 125.0f, 1e-4f);  // 10 per second
 }
 
+// A made-up music history: every band changes at every step, with a loud
+// burst (beyond MaxBand) every 700 steps, each band at its own offset, so a
+// peak from several seconds back still shows above the later ones.
+class THistory final : public TBandSource {
+public:
+    void BandsAt(double musicSeconds, std::span<float> bands) override
+    {
+        ++calls;
+        const auto step = static_cast<uint32_t>(static_cast<int64_t>(std::nearbyint(musicSeconds * 60.0)));
+        for (size_t i = 0; i < bands.size(); ++i) {
+            const uint32_t hash = (step * 2654435761u) ^ (static_cast<uint32_t>(i) * 40503u);
+            const bool burst = (step + 97u * static_cast<uint32_t>(i)) % 700u == 0u;
+            bands[i] = burst ? 3.0f : static_cast<float>(hash % 1000u) / 4000.0f;
+        }
+    }
+    int64_t calls = 0;
+};
+
+using TPeaks = std::array<float, TBarGraph::Columns>;
+
+TPeaks PeaksOf(const TBarGraph& bars)
+{
+    TPeaks peaks{};
+    for (int32_t column = 0; column < TBarGraph::Columns; ++column) {
+        peaks[static_cast<size_t>(column)] = bars.Peak(column);
+    }
+    return peaks;
+}
+
+// A frame as the demo publishes it: float demo and entry times.
+void Frame(TBarGraph& bars, double demoSeconds, double entryStart)
+{
+    const auto demo = static_cast<float>(demoSeconds);
+    (void)bars.AdvanceTo(demo, demo - static_cast<float>(entryStart), {});
+}
+
+struct FrameRateCase {
+    const char* name;
+    int fps;
+};
+
+class BarGraphFrameRate : public testing::TestWithParam<FrameRateCase> {};
+
+// The peaks at a whole second are those of 60 steps a second, whatever the
+// frames in between were.
+TEST_P(BarGraphFrameRate, SamePeaksAtTheSameTimes)
+{
+    const int fps = GetParam().fps;
+    for (const TBarGraphStyle& style : {ScreenBarStyle, CornerBarStyle}) {
+        THistory music;
+        TBarGraph reference(style, music);
+        TBarGraph bars(style, music);
+        for (int second = 0; second <= 30; ++second) {
+            for (int frame = std::max(0, (second - 1) * 60 + 1); frame <= second * 60; ++frame) {
+                Frame(reference, frame / 60.0, 0.0);
+            }
+            for (int frame = std::max(0, (second - 1) * fps + 1); frame <= second * fps; ++frame) {
+                Frame(bars, static_cast<double>(frame) / fps, 0.0);
+            }
+            EXPECT_EQ(PeaksOf(bars), PeaksOf(reference)) << "at " << second << " s";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SpectrumBarSteps, BarGraphFrameRate,
+                         testing::Values(FrameRateCase{"OneFps", 1}, FrameRateCase{"FiveFps", 5},
+                                         FrameRateCase{"ThirtyFps", 30}, FrameRateCase{"SixtyFps", 60}),
+                         [](const testing::TestParamInfo<FrameRateCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// One step of the graph by hand: the peak falls by decay / 60, then rises
+// to gain * band, the band taken at most MaxBand.
+TEST(SpectrumBarSteps, StepFallsThenRisesToTheClampedBand)
+{
+    THistory music;
+    TBarGraph bars(ScreenBarStyle, music);
+    Frame(bars, 10.0, 10.0);
+    EXPECT_EQ(music.calls, 1);  // the entry starts here: one step
+    std::array<float, TBarGraph::Columns> bands{};
+    music.BandsAt(10.0, bands);
+    for (size_t i = 0; i < bands.size(); ++i) {
+        EXPECT_EQ(bars.Peak(static_cast<int32_t>(i)), 20.0f * std::min(bands[i], 2.0f)) << "column " << i;
+    }
+    const TPeaks before = PeaksOf(bars);
+    Frame(bars, 10.0 + 1.0 / 60.0, 10.0);
+    music.BandsAt(10.0 + 1.0 / 60.0, bands);
+    for (size_t i = 0; i < bands.size(); ++i) {
+        EXPECT_EQ(bars.Peak(static_cast<int32_t>(i)), std::max(before[i] - 0.05f, 20.0f * std::min(bands[i], 2.0f)));
+    }
+}
+
+// A path of frames (demo seconds) and the run from earlier it must match
+// at its last frame; the entry starts at EntryStart.
+struct JumpCase {
+    const char* name;
+    std::vector<double> frames;
+    std::vector<double> reference;  // run at 60 frames a second between each pair
+};
+
+constexpr double EntryStart = 2.0;
+
+class BarGraphJump : public testing::TestWithParam<JumpCase> {};
+
+TEST_P(BarGraphJump, ReplaysWhatARunFromEarlierShows)
+{
+    const JumpCase& c = GetParam();
+    THistory music;
+    TBarGraph bars(ScreenBarStyle, music);
+    for (const double t : c.frames) {
+        music.calls = 0;
+        Frame(bars, t, EntryStart);
+        EXPECT_LE(music.calls, bars.ReplaySteps()) << "at " << t << " s";
+    }
+    TBarGraph reference(ScreenBarStyle, music);
+    for (size_t k = 0; k + 1 < c.reference.size(); ++k) {
+        for (double t = c.reference[k]; t <= c.reference[k + 1] + 1e-9; t += 1.0 / 60.0) {
+            Frame(reference, t, EntryStart);
+        }
+    }
+    EXPECT_EQ(PeaksOf(bars), PeaksOf(reference));
+}
+
+INSTANTIATE_TEST_SUITE_P(SpectrumBarSteps, BarGraphJump,
+                         testing::Values(
+                             // Far ahead: the last ReplaySteps steps are all that still shows.
+                             JumpCase{"SeekForward", {2.0, 3.0, 47.5}, {2.0, 47.5}},
+                             // Back in the same entry, past a loud burst: replayed from the window's start.
+                             JumpCase{"SeekBack", {2.0, 40.0, 25.0}, {2.0, 25.0}},
+                             // Back to the start (a loop): as the first pass showed it.
+                             JumpCase{"Loop", {2.0, 12.0, 2.0, 6.0}, {2.0, 6.0}},
+                             // A run begun inside the entry: from the entry's start.
+                             JumpCase{"StartInsideTheEntry", {9.0}, {2.0, 9.0}}),
+                         [](const testing::TestParamInfo<JumpCase>& info) { return std::string(info.param.name); });
+
 TEST(VisualizerPicture, SquaresAreAddedAtTheirPlaces)
 {
     UseHeadlessGL(800, 600);
@@ -136,12 +274,20 @@ TEST(VisualizerPicture, SquaresAreAddedAtTheirPlaces)
     RegisterFlatTexture("artifact.jpg", {255, 255, 255});
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The marker follows the music: a constant 0.025 puts 0.05 in band 0.
+    TMusicDecodeResult level;
+    level.music = {std::vector<float>(44100, 0.025f), 1, 44100};
+    const TMusicStream stream = AddDecodedMusic(std::move(level), "level");
+    ASSERT_NE(stream, 0u);
+    GetSpectrumAt(stream, 0.5);
     std::fill(std::begin(Spectrum), std::end(Spectrum), 0.0f);
     Spectrum[0] = 0.05f;
-    FrameTime = 0.0f;
+    DemoTime = 0.5f;
+    BarTime = 0.5f;
     TVisualizer effect;
     effect.Render({});
     Spectrum[0] = 0.0f;
+    GetSpectrum(0);
     const auto white = ReadPixel(90, 166);  // column 0, row 0 only
     const auto red = ReadPixel(140, 290);   // column 0, row 2 only: the marker
     const auto empty = ReadPixel(700, 100);
