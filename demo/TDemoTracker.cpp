@@ -16,7 +16,6 @@ constexpr int64_t AlwaysAcceptedBytes = int64_t{1} << 20;
 constexpr int64_t MaxPromiseFactor = 64;
 // Tracks are columns an author fills by hand; tens are many.
 constexpr int32_t MaxTracks = 4096;
-constexpr size_t DemotrackHeaderBytes = 8;
 
 bool AbsurdPromise(int32_t trackCount, int32_t rowCount, size_t available)
 {
