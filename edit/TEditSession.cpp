@@ -350,8 +350,9 @@ void TEditSession::AdvanceClock()
     if (!demo_ || transport_.Paused()) {
         return;
     }
-    const double next = music_ != 0 ? static_cast<double>(MusicPosition(music_))
-                                    : transport_.Time() + real * transport_.Speed() * demo_->Settings.Speed;
+    const double next =
+        TTransport::PlayedTo(transport_.Time(), real, transport_.Speed() * demo_->Settings.Speed,
+                             static_cast<double>(MusicPosition(music_)), static_cast<double>(MusicSeconds(music_)));
     switch (transport_.MoveTo(next)) {
     case TTransportMove::Wrapped: seekPending_ = true; break;
     case TTransportMove::Ended: ApplyMusicState(); break;
