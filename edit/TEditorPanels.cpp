@@ -139,6 +139,10 @@ void TEditorPanels::DrawTimelineAxis(TEditor& editor, float axisHeight)
     }
     const float bpm = editor.Live() ? editor.Live()->bpm : 0.0f;
     const size_t count = view.GridLines(bpm, gridLines_);
+    // Wide enough for the last pattern number in view, and a gap.
+    char widest[16];
+    std::snprintf(widest, sizeof widest, "%d", count > 0 ? gridLines_[count - 1].row / 64 : 0);
+    const int32_t labelStep = view.PatternLabelStep(bpm, ImGui::CalcTextSize(widest).x + 8.0f);
     for (size_t i = 0; i < count; ++i) {
         const TGridLine& line = gridLines_[i];
         const float x = origin.x + line.x;
@@ -147,7 +151,7 @@ void TEditorPanels::DrawTimelineAxis(TEditor& editor, float axisHeight)
         const float bottom = line.level == TGridLevel::Beat ? axisHeight : height;
         draw->AddLine({x, origin.y + (line.level == TGridLevel::Beat ? axisHeight * 0.6f : 0.0f)},
                       {x, origin.y + bottom}, GridColour[level]);
-        if (line.level == TGridLevel::Pattern) {
+        if (line.level == TGridLevel::Pattern && (line.row / 64) % labelStep == 0) {
             char label[16];
             std::snprintf(label, sizeof label, "%d", line.row / 64);
             draw->AddText({x + 2.0f, origin.y}, TextColour, label);
