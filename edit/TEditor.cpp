@@ -108,12 +108,21 @@ bool TEditor::HandleKey(const TEditKey& key, const TPlayState& play)
     const bool used = editor_.HandleKey(key, play);
     if (used && !play.playing && editor_.CursorRow() != row && live_ && live_->bpm > 0.0f) {
         seek_ = live_->TimeOfRow(editor_.CursorRow());
+        cursorSeek_ = true;
     }
     return used;
 }
 
 void TEditor::Update(const TPlayState& play)
 {
+    // A playhead moved by anything but the cursor (the transport, the
+    // timeline, a loop) takes the cursor along: the next cursor key must
+    // move on from where the demo is, not seek back to where the cursor was.
+    const bool moved = play.seconds != play_.seconds;
+    if (moved && !cursorSeek_) {
+        editor_.MoveCursorTo(editor_.CursorTrack(), play.row);
+    }
+    cursorSeek_ = cursorSeek_ && !moved;
     play_ = play;
     editor_.FollowPlayhead(play);
     if (editor_.TakeChanged() && live_) {

@@ -109,6 +109,7 @@ private:
     std::vector<TScriptMessage> messages_;  // the script's, then the failed save's
     std::string status_;
     std::optional<float> seek_;
+    bool cursorSeek_ = false;  // the cursor asked for the playhead's next move
     TPlayState play_;
     bool visible_ = true;
 };
