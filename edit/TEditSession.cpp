@@ -394,6 +394,6 @@ void TEditSession::DrawOverlays()
         draw();
     }
     if (showStatus) {
-        status_.Draw(error_, transport_.StatusText());
+        status_.Draw(error_, transport_.StatusText() + statusNote);
     }
 }

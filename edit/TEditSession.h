@@ -92,6 +92,8 @@ public:
     // (the editor's unsaved changes).
     std::function<bool()> mayClose;
     bool showStatus = true;
+    // Added to the transport's state in the status line (the editor's record mode).
+    std::string statusNote;
 
 private:
     // quiet: a seek's rebuild, whose script warnings were shown already.

@@ -102,7 +102,7 @@ bool TEditor::HandleKey(const TEditKey& key, const TPlayState& play)
         return true;
     }
     if (!visible_) {
-        return false;
+        return editor_.HandleUnseenKey(key, play);
     }
     const int32_t row = editor_.CursorRow();
     const bool used = editor_.HandleKey(key, play);
@@ -203,6 +203,14 @@ std::string TEditor::ShownBackup(const std::string& backup) const
 {
     const std::filesystem::path kept(backup);
     return kept.parent_path() == std::filesystem::path(path_).parent_path() ? kept.filename().string() : backup;
+}
+
+std::string TEditor::HiddenNote() const
+{
+    if (visible_ || !editor_.Recording()) {
+        return "";
+    }
+    return "  REC track " + std::to_string(editor_.CursorTrack()) + " (keys 1-8)";
 }
 
 std::string TEditor::Title(const std::string& base) const

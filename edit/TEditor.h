@@ -43,7 +43,8 @@ public:
 
     // Tab shows and hides the panels, Ctrl+S saves; while shown, the rest
     // goes to the tracker editor, and while stopped a move of the cursor's
-    // row seeks there. True when the key was the editor's.
+    // row seeks there. While hidden, record mode, its taps, undo and redo
+    // still work. True when the key was the editor's.
     bool HandleKey(const TEditKey& key, const TPlayState& play);
     // Once a frame, before drawing: follows the playhead, hands edits to the demo.
     void Update(const TPlayState& play);
@@ -59,6 +60,9 @@ public:
     void SetVisible(bool visible) { visible_ = visible; }
     // Unsaved: the grid is not what the file holds.
     [[nodiscard]] bool Modified() const;
+    // What the status line adds while the panels are hidden: record mode
+    // and its track, empty when off.
+    [[nodiscard]] std::string HiddenNote() const;
     // The window title with the unsaved-changes mark.
     [[nodiscard]] std::string Title(const std::string& base) const;
     // A seek the timeline asked for (seconds), once.

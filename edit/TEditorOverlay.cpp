@@ -124,6 +124,7 @@ void TEditorOverlay::Draw()
         titleModified_ = editor_.Modified();
         SetWindowTitle(editor_.Title(baseTitle_));
     }
+    session_.statusNote = editor_.HiddenNote();
     if (!editor_.Visible()) {
         return;  // the demo's own picture, untouched
     }

@@ -195,3 +195,32 @@ TEST(EditorCursor, StaysOnThePlayheadRowWhateverMovesIt)
     editor.Update({false, 19.93f, 120.0f, tracker.RowAt(19.93f)});
     EXPECT_EQ(editor.Tracker().CursorRow(), 159);
 }
+
+TEST(EditorHidden, RecordModeTapsUndoAndSayItWithThePanelsHidden)
+{
+    const TTempDir dir;
+    const std::string path = dir.Write("demo.trk", TDemotrackDoc(2, 64).Bytes());
+    TDemoTracker tracker = TrackerFrom(TDemotrackDoc(2, 64).Bytes());
+    TEditor editor;
+    editor.Open(path, tracker);
+    EXPECT_TRUE(editor.HandleKey({EditKeys::Tab, 0, false, false}, Stopped));
+    ASSERT_FALSE(editor.Visible());
+    const TPlayState playing{true, 1.0f, 120.0f, 8};
+
+    EXPECT_TRUE(editor.HandleKey({0x13, 'r', false, true}, playing));
+    EXPECT_TRUE(editor.Tracker().Recording());
+    EXPECT_NE(editor.HiddenNote().find("REC track 0"), std::string::npos) << editor.HiddenNote();
+    EXPECT_TRUE(editor.HandleKey({0x04, '3', false, false}, playing));
+    editor.Update(playing);
+    EXPECT_EQ(tracker.ByteAt(0, 8), 3);
+    EXPECT_TRUE(editor.Modified());
+    EXPECT_TRUE(editor.HandleKey({0x2C, 'z', false, true}, playing));
+    editor.Update(playing);
+    EXPECT_EQ(tracker.ByteAt(0, 8), 0);
+
+    // What needs the grid in sight stays with the transport.
+    EXPECT_FALSE(editor.HandleKey({0x1E, 'a', false, false}, Stopped));
+    EXPECT_FALSE(editor.HandleKey({EditKeys::Down, 0, false, false}, Stopped));
+    EXPECT_FALSE(editor.HandleKey({0x2E, 'c', false, true}, Stopped));
+    EXPECT_EQ(editor.Tracker().PendingDigit(), std::nullopt);
+}
