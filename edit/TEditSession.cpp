@@ -67,6 +67,10 @@ void TEditSession::Start()
             ended_ = true;  // no window at all: nothing can be shown
             return;
         }
+    }
+    if (!host_.StartedUp()) {
+        // The script failed after its INIT, or before it: the font the error
+        // is written in comes with the start-up the script never reached.
         host_.StartUp(false, 0.0f, 1.0f, -1.0f);
     }
     TKeyPresses::Start();

@@ -58,7 +58,9 @@ TPlayState TEditorOverlay::PlayState()
 bool TEditorOverlay::Key(const TKeyPress& press)
 {
     if (!opened_) {
-        return false;
+        // No demo yet (a script broken from the start): the panels show its
+        // messages, and Tab hides them.
+        return press.code == EditKeys::Tab && editor_.HandleKey(press, PlayState());
     }
     if (press.code == KeyEscape) {
         return !QuitAllowed();  // used: the quit is called off
@@ -109,20 +111,19 @@ void TEditorOverlay::Refresh()
 
 void TEditorOverlay::Draw()
 {
-    if (!opened_) {
-        return;
-    }
-    const TPlayState play = PlayState();
-    editor_.Update(play);
-    editor_.LoopStart = static_cast<float>(session_.Transport().LoopStart().value_or(0.0));
-    editor_.LoopEnd = static_cast<float>(session_.Transport().LoopEnd().value_or(-1.0));
-    if (const auto seek = editor_.TakeSeek()) {
-        session_.SeekTo(*seek);
-    }
     Refresh();
-    if (editor_.Modified() != titleModified_) {
-        titleModified_ = editor_.Modified();
-        SetWindowTitle(editor_.Title(baseTitle_));
+    if (opened_) {
+        const TPlayState play = PlayState();
+        editor_.Update(play);
+        editor_.LoopStart = static_cast<float>(session_.Transport().LoopStart().value_or(0.0));
+        editor_.LoopEnd = static_cast<float>(session_.Transport().LoopEnd().value_or(-1.0));
+        if (const auto seek = editor_.TakeSeek()) {
+            session_.SeekTo(*seek);
+        }
+        if (editor_.Modified() != titleModified_) {
+            titleModified_ = editor_.Modified();
+            SetWindowTitle(editor_.Title(baseTitle_));
+        }
     }
     session_.statusNote = editor_.HiddenNote();
     if (!editor_.Visible()) {

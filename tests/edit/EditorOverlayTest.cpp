@@ -19,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace {
 constexpr int Width = 320;
@@ -56,16 +57,17 @@ protected:
         original_ = BeatDemotrack();
         WriteFileAtomically(dir_ + "/demo.trk", original_);
         std::filesystem::remove(dir_ + "/demo.trk.bak");
-        WriteTextFile(dir_ + "/velmorak.qvn", "RESOLUTIONX " + std::to_string(Width) + "\nRESOLUTIONY " +
-                                                  std::to_string(Height) +
-                                                  "\nCOLORDEPTH 32\nINIT\nTRACKER demo.trk\nBPM 120\nLOAD lines 0\n"
-                                                  "BAR all\nLENGTH 30\nEFFECT 0\nINPUT 3 1 1 250 0\n");
+        script_ = "RESOLUTIONX " + std::to_string(Width) + "\nRESOLUTIONY " + std::to_string(Height) +
+                  "\nCOLORDEPTH 32\nINIT\nTRACKER demo.trk\nBPM 120\nLOAD lines 0\n"
+                  "BAR all\nLENGTH 30\nEFFECT 0\nINPUT 3 1 1 250 0\n";
+        WriteTextFile(dir_ + "/velmorak.qvn", script_);
     }
 
     // Events the session did not get to stay with this test.
     void TearDown() override { SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); }
 
     std::string dir_;
+    std::string script_;  // a good one
     std::vector<std::byte> original_;
 };
 }  // namespace
@@ -132,4 +134,57 @@ TEST_F(EditorInSession, AnEditPlaysAtOnceOutlivesASeekAndSavesWithABackup)
     Press(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
     session.Frame();
     EXPECT_TRUE(session.Ended());
+}
+
+namespace {
+// Frames until the condition holds; false after a generous while.
+bool FramesUntil(TEditSession& session, const std::function<bool()>& condition)
+{
+    for (int i = 0; i < 2000; ++i) {
+        session.Frame();
+        if (condition()) {
+            return true;
+        }
+        SDL_Delay(5);
+    }
+    return false;
+}
+
+// Pixels in the colour of error messages.
+size_t ErrorPixels(const std::vector<uint8_t>& rgba)
+{
+    size_t count = 0;
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        count += rgba[i] > 200 && rgba[i + 1] < 150 && rgba[i + 2] < 150 ? 1 : 0;
+    }
+    return count;
+}
+}  // namespace
+
+TEST_F(EditorInSession, AScriptBrokenFromTheStartShowsItsErrorAndPanelsThenBuildsOnTheFirstGoodSave)
+{
+    WriteTextFile(dir_ + "/velmorak.qvn",
+                  "RESOLUTIONX 320\nRESOLUTIONY 240\nCOLORDEPTH 32\nINIT\n"
+                  "TRACKER demo.trk\nBPM 120\nLOAD sparkle 0\n");
+    TEditSession session("velmorak.qvn");
+    const TEditorOverlay overlay(session, "velmorak.qvn");
+    std::vector<uint8_t> shown;
+    session.AddOverlay([&] { shown = ReadPicture(); });
+    testing::internal::CaptureStderr();
+    session.Start();
+    (void)testing::internal::GetCapturedStderr();
+    ASSERT_EQ(session.Demo(), nullptr);
+    ASSERT_FALSE(session.Ended());
+    EXPECT_NE(session.Error().find("velmorak.qvn:7: "), std::string::npos) << session.Error();
+    session.Frame();
+    session.Frame();
+    EXPECT_GT(ErrorPixels(shown), 50u) << "the error is written in the panels";
+    Press(SDL_SCANCODE_TAB, SDLK_TAB);
+    session.Frame();
+    // The status line comes after every overlay: read what the frame left.
+    EXPECT_GT(ErrorPixels(ReadPicture()), 50u) << "and in the status line without them";
+
+    WriteTextFile(dir_ + "/velmorak.qvn", script_);
+    ASSERT_TRUE(FramesUntil(session, [&] { return session.Demo() != nullptr; })) << session.Error();
+    EXPECT_EQ(session.Error(), "");
 }
