@@ -397,7 +397,7 @@ void TEditSession::DrawOverlays()
     for (const auto& draw : overlays_) {
         draw();
     }
-    if (showStatus) {
+    if (showStatus && !statusInPanels) {
         status_.Draw(error_, transport_.StatusText() + statusNote);
     }
 }

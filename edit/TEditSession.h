@@ -94,6 +94,8 @@ public:
     bool showStatus = true;
     // Added to the transport's state in the status line (the editor's record mode).
     std::string statusNote;
+    // Set by panels that show the status themselves, beside the picture.
+    bool statusInPanels = false;
 
 private:
     // quiet: a seek's rebuild, whose script warnings were shown already.

@@ -2,6 +2,7 @@
 
 #include "demo/TSDemo.h"
 #include "edit/TImGuiLayer.h"
+#include "edit/TPanelLayout.h"
 #include "platform/QuestionBox.h"
 #include "platform/TEINKeyboardDevice.h"
 #include "platform/Window.h"
@@ -28,7 +29,10 @@ TEditorOverlay::TEditorOverlay(TEditSession& session, std::string scriptName)
     };
 }
 
-TEditorOverlay::~TEditorOverlay() = default;
+TEditorOverlay::~TEditorOverlay()
+{
+    SetPictureArea({});  // the next window's picture is its own again
+}
 
 void TEditorOverlay::Built(TSDemo& demo)
 {
@@ -126,13 +130,34 @@ void TEditorOverlay::Draw()
         }
     }
     session_.statusNote = editor_.HiddenNote();
+    session_.statusInPanels = editor_.Visible();
     if (!editor_.Visible()) {
-        return;  // the demo's own picture, untouched
+        ShowPicture(std::nullopt);  // the demo's own picture, untouched
+        return;
     }
     if (!layer_) {
         layer_ = std::make_unique<TImGuiLayer>(CurrentWindow.window);
     }
-    layer_->BeginFrame(CurrentWindow.width, CurrentWindow.height, 1.0f / 60.0f);
-    panels_.Draw(editor_, CurrentWindow.width, CurrentWindow.height);
+    layer_->BeginFrame(DrawableWidth(), DrawableHeight(), 1.0f / 60.0f);
+    const auto width = static_cast<int>(layer_->DisplayWidth());
+    const auto height = static_cast<int>(layer_->DisplayHeight());
+    panels_.Draw(editor_, width, height, session_.Transport().StatusText() + editor_.HiddenNote());
     layer_->EndFrame();
+    if (editor_.Visible()) {
+        ShowPicture(ToDrawable(panels_.Layout().picture, layer_->DisplayHeight(), layer_->ScaleX(), layer_->ScaleY()));
+    } else {
+        ShowPicture(std::nullopt);
+    }
+}
+
+void TEditorOverlay::ShowPicture(const std::optional<TViewRect>& area)
+{
+    // From the next frame on: this one is drawn already.
+    const TViewRect wanted = area.value_or(TViewRect{});
+    if (wanted == pictureArea_) {
+        return;
+    }
+    pictureArea_ = wanted;
+    SetPictureArea(wanted);
+    UseLayoutViewport();
 }

@@ -1,15 +1,18 @@
 #pragma once
 // The editor panels in an edit session: hands every new demo (or reloaded
 // demotrack) to the editor, offers it the key presses before the transport,
-// draws the panels after the demo's picture, feeds the timeline the entries'
-// frame costs, turns the panels' seeks into the session's, marks unsaved
-// changes in the title and asks before a quit would lose them. Lives as
+// draws the panels after the demo's picture and confines that picture to
+// the area they leave free, feeds the timeline the entries' frame costs,
+// turns the panels' seeks into the session's, marks unsaved changes in the
+// title and asks before a quit would lose them. Lives as
 // long as the session; main thread only.
 #include "edit/TEditSession.h"
 #include "edit/TEditor.h"
 #include "edit/TEditorPanels.h"
+#include "platform/Letterbox.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class TImGuiLayer;
@@ -34,6 +37,8 @@ private:
     [[nodiscard]] TPlayState PlayState();
     // True when the quit may go ahead.
     bool QuitAllowed();
+    // The picture confined to the panels' free area, or the whole window.
+    void ShowPicture(const std::optional<TViewRect>& area);
 
     TEditSession& session_;
     std::string scriptName_;
@@ -44,4 +49,5 @@ private:
     bool titleModified_ = false;
     std::string baseTitle_;
     std::string lastError_;
+    TViewRect pictureArea_{};
 };

@@ -5,6 +5,7 @@
 #include "edit/AtomicFile.h"
 #include "edit/TEditSession.h"
 #include "edit/TEditorOverlay.h"
+#include "edit/TPanelLayout.h"
 #include "platform/PlatformOptions.h"
 #include "platform/Window.h"
 #include "support/Demotracks.h"
@@ -16,6 +17,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -159,6 +161,12 @@ size_t ErrorPixels(const std::vector<uint8_t>& rgba)
     }
     return count;
 }
+
+std::array<uint8_t, 3> PixelAt(const std::vector<uint8_t>& rgba, int x, int y)
+{
+    const size_t at = (static_cast<size_t>(y) * Width + static_cast<size_t>(x)) * 4;
+    return {rgba[at], rgba[at + 1], rgba[at + 2]};
+}
 }  // namespace
 
 TEST_F(EditorInSession, AScriptBrokenFromTheStartShowsItsErrorAndPanelsThenBuildsOnTheFirstGoodSave)
@@ -187,4 +195,54 @@ TEST_F(EditorInSession, AScriptBrokenFromTheStartShowsItsErrorAndPanelsThenBuild
     WriteTextFile(dir_ + "/velmorak.qvn", script_);
     ASSERT_TRUE(FramesUntil(session, [&] { return session.Demo() != nullptr; })) << session.Error();
     EXPECT_EQ(session.Error(), "");
+}
+
+TEST_F(EditorInSession, ThePictureHasAViewOfItsOwnBesideThePanelsInAResizedWindow)
+{
+    WriteTextFile(dir_ + "/velmorak.qvn",
+                  "RESOLUTIONX 320\nRESOLUTIONY 240\nCOLORDEPTH 32\nINIT\n"
+                  "TRACKER demo.trk\nBPM 120\nLOAD plaincolor 0\nE 255\nF 0\nG 255\n"
+                  "BAR all\nLENGTH 30\nEFFECT 0\n");
+    TEditSession session("velmorak.qvn");
+    const TEditorOverlay overlay(session, "velmorak.qvn");
+    std::vector<uint8_t> shown;
+    session.AddOverlay([&] { shown = ReadPicture(); });
+    session.Start();
+    ASSERT_NE(session.Demo(), nullptr) << session.Error();
+    struct Size {
+        int width;
+        int height;
+    };
+    // Smaller than the frame buffer the offscreen driver made: it stays drawable.
+    for (const Size size : {Size{Width, Height}, Size{300, 150}, Size{200, 200}}) {
+        SDL_SetWindowSize(static_cast<SDL_Window*>(CurrentWindow.window), size.width, size.height);
+        for (int i = 0; i < 4; ++i) {
+            session.Frame();
+        }
+        const TPanelLayout panels = DockedPanels(static_cast<float>(size.width), static_cast<float>(size.height));
+        const TViewRect free = ToDrawable(panels.picture, static_cast<float>(size.height), 1.0f, 1.0f);
+        const TViewRect picture = PictureRect();
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        EXPECT_GE(picture.x, free.x);
+        EXPECT_GE(picture.y, free.y);
+        EXPECT_LE(picture.x + picture.width, free.x + free.width);
+        EXPECT_LE(picture.y + picture.height, free.y + free.height);
+        EXPECT_TRUE(picture.width == free.width || picture.height == free.height) << "as large as it fits";
+        // The whole picture in sight: its four corners show the demo.
+        const std::array<uint8_t, 3> magenta{255, 0, 255};
+        const int right = picture.x + picture.width - 2;
+        const int top = picture.y + picture.height - 2;
+        EXPECT_EQ(PixelAt(shown, picture.x + 1, picture.y + 1), magenta);
+        EXPECT_EQ(PixelAt(shown, right, picture.y + 1), magenta);
+        EXPECT_EQ(PixelAt(shown, picture.x + 1, top), magenta);
+        EXPECT_EQ(PixelAt(shown, right, top), magenta);
+        // And no panel over it: the tracker is beside it.
+        EXPECT_NE(PixelAt(shown, 2, size.height / 2), magenta);
+    }
+    Press(SDL_SCANCODE_TAB, SDLK_TAB);
+    session.Frame();
+    session.Frame();
+    EXPECT_EQ(PictureRect().width, 200) << "hidden panels give the picture the whole window";
+    SDL_SetWindowSize(static_cast<SDL_Window*>(CurrentWindow.window), Width, Height);
+    session.Frame();
 }
