@@ -60,6 +60,8 @@ public:
     static void Interrupt(int signal);
 
     [[nodiscard]] bool Ended() const { return ended_; }
+    // Ends the session after this frame (a quit the editor agreed to).
+    void Quit() { ended_ = true; }
     [[nodiscard]] TTransport& Transport() { return transport_; }
     // Moves the playhead there (a panel's seek); the demo is brought to the
     // new time before the next frame, as a transport key's seek is.

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 namespace {
 constexpr char KeyS = 's';
@@ -93,6 +94,16 @@ void TEditor::SetScript(const std::vector<TScriptBar>& bars, const std::vector<s
 
 bool TEditor::HandleKey(const TEditKey& key, const TPlayState& play)
 {
+    if (askingQuit_ && !(key.control && (key.character == KeyS || key.code == CodeS))) {
+        if (key.code == EditKeys::Enter) {
+            AnswerQuit(TQuitChoice::SaveAndQuit);
+        } else if (key.character == 'n' || key.character == 'N') {
+            AnswerQuit(TQuitChoice::QuitWithoutSaving);
+        } else if (key.code == EditKeys::Escape) {
+            AnswerQuit(TQuitChoice::KeepEditing);
+        }
+        return true;
+    }
     if (key.code == EditKeys::Tab && !key.control) {
         visible_ = !visible_;
         return true;
@@ -125,6 +136,9 @@ void TEditor::Update(const TPlayState& play)
     cursorSeek_ = cursorSeek_ && !moved;
     play_ = play;
     editor_.FollowPlayhead(play);
+    if (askingQuit_ && !Modified()) {
+        askingQuit_ = false;  // saved meanwhile: nothing left to ask about
+    }
     if (editor_.TakeChanged() && live_) {
         doc_.ApplyTo(*live_);
     }
@@ -216,6 +230,17 @@ std::string TEditor::HiddenNote() const
 std::string TEditor::Title(const std::string& base) const
 {
     return Modified() ? "* " + base : base;
+}
+
+void TEditor::AnswerQuit(TQuitChoice choice)
+{
+    askingQuit_ = false;
+    quitAnswer_ = choice;
+}
+
+std::optional<TQuitChoice> TEditor::TakeQuitAnswer()
+{
+    return std::exchange(quitAnswer_, std::nullopt);
 }
 
 std::optional<float> TEditor::TakeSeek()

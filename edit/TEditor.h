@@ -25,6 +25,9 @@ struct TScriptMessage {
     bool warning = false;
 };
 
+// The answers to the question asked before quitting with unsaved edits.
+enum class TQuitChoice { SaveAndQuit, QuitWithoutSaving, KeepEditing };
+
 class TEditor {
 public:
     // Edits the demotrack the demo reads from `path` (empty when the script
@@ -65,6 +68,15 @@ public:
     [[nodiscard]] std::string HiddenNote() const;
     // The window title with the unsaved-changes mark.
     [[nodiscard]] std::string Title(const std::string& base) const;
+    // Quitting with unsaved edits asks first, in the window: the question
+    // stays open until answered (Enter saves and quits, N quits, Escape
+    // keeps editing; a save meanwhile settles it), and takes every key but
+    // Ctrl+S while open.
+    void AskQuit() { askingQuit_ = true; }
+    [[nodiscard]] bool AskingQuit() const { return askingQuit_; }
+    void AnswerQuit(TQuitChoice choice);
+    // The answer, once.
+    std::optional<TQuitChoice> TakeQuitAnswer();
     // A seek the timeline asked for (seconds), once.
     std::optional<float> TakeSeek();
     void RequestSeek(float seconds) { seek_ = seconds; }
@@ -114,6 +126,8 @@ private:
     std::string status_;
     std::optional<float> seek_;
     bool cursorSeek_ = false;  // the cursor asked for the playhead's next move
+    bool askingQuit_ = false;
+    std::optional<TQuitChoice> quitAnswer_;
     TPlayState play_;
     bool visible_ = true;
 };

@@ -3,7 +3,6 @@
 #include "demo/TSDemo.h"
 #include "edit/TImGuiLayer.h"
 #include "edit/TPanelLayout.h"
-#include "platform/QuestionBox.h"
 #include "platform/TEINKeyboardDevice.h"
 #include "platform/Window.h"
 
@@ -66,8 +65,8 @@ bool TEditorOverlay::Key(const TKeyPress& press)
         // messages, and Tab hides them.
         return press.code == EditKeys::Tab && editor_.HandleKey(press, PlayState());
     }
-    if (press.code == KeyEscape) {
-        return !QuitAllowed();  // used: the quit is called off
+    if (press.code == KeyEscape && !editor_.AskingQuit()) {
+        return !QuitAllowed();  // used: the quit waits for the answer
     }
     const bool used = editor_.HandleKey(press, PlayState());
     if (const auto seek = editor_.TakeSeek()) {
@@ -81,12 +80,17 @@ bool TEditorOverlay::QuitAllowed()
     if (!editor_.Modified()) {
         return true;
     }
-    const int choice = AskQuestion("Unsaved demotrack", "The demotrack has changes that are not saved.",
-                                   {"Save and quit", "Quit without saving", "Keep editing"}, KeepEditing);
-    if (choice == SaveAndQuit) {
-        return editor_.Save();  // a failed save keeps the editor open, its reason on show
+    editor_.AskQuit();
+    return false;
+}
+
+void TEditorOverlay::TakeQuitAnswer()
+{
+    const auto answer = editor_.TakeQuitAnswer();
+    // A failed save keeps the editor open, its reason on show.
+    if ((answer == TQuitChoice::SaveAndQuit && editor_.Save()) || answer == TQuitChoice::QuitWithoutSaving) {
+        session_.Quit();
     }
-    return choice == QuitWithoutSaving;
 }
 
 // The script's messages: the warnings of the demo that plays and the error
@@ -124,6 +128,7 @@ void TEditorOverlay::Draw()
         if (const auto seek = editor_.TakeSeek()) {
             session_.SeekTo(*seek);
         }
+        TakeQuitAnswer();
         if (editor_.Modified() != titleModified_) {
             titleModified_ = editor_.Modified();
             SetWindowTitle(editor_.Title(baseTitle_));
@@ -131,7 +136,7 @@ void TEditorOverlay::Draw()
     }
     session_.statusNote = editor_.HiddenNote();
     session_.statusInPanels = editor_.Visible();
-    if (!editor_.Visible()) {
+    if (!editor_.Visible() && !editor_.AskingQuit()) {
         ShowPicture(std::nullopt);  // the demo's own picture, untouched
         return;
     }

@@ -68,6 +68,9 @@ void TEditorPanels::Draw(TEditor& editor, int width, int height, const std::stri
     if (editor.Visible()) {
         DrawPanels(editor, status);
     }
+    if (editor.AskingQuit()) {
+        DrawQuitQuestion(editor, static_cast<float>(width), static_cast<float>(height));
+    }
 }
 
 void TEditorPanels::DrawPanels(TEditor& editor, const std::string& status)
@@ -87,6 +90,32 @@ void TEditorPanels::DrawPanels(TEditor& editor, const std::string& status)
     ImGui::End();
     place("Status", layout_.status, ImGuiWindowFlags_NoScrollbar);
     ImGui::TextUnformatted(status.c_str());
+    ImGui::End();
+}
+
+void TEditorPanels::DrawQuitQuestion(TEditor& editor, float width, float height)
+{
+    // In the window, whatever the desktop can show: the panels' own dialog.
+    const ImVec2 size{std::min(width, 360.0f), std::min(height, 110.0f)};
+    ImGui::SetNextWindowPos({(width - size.x) / 2.0f, (height - size.y) / 2.0f});
+    ImGui::SetNextWindowSize(size);
+    ImGui::SetNextWindowFocus();
+    ImGui::Begin("Unsaved demotrack", nullptr,
+                 ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
+                     ImGuiWindowFlags_NoSavedSettings);
+    ImGui::TextWrapped("The demotrack has changes that are not saved.");
+    if (ImGui::Button("Save and quit")) {
+        editor.AnswerQuit(TQuitChoice::SaveAndQuit);
+    }
+    ImGui::SameLine();
+    if (ImGui::Button("Quit without saving")) {
+        editor.AnswerQuit(TQuitChoice::QuitWithoutSaving);
+    }
+    ImGui::SameLine();
+    if (ImGui::Button("Keep editing")) {
+        editor.AnswerQuit(TQuitChoice::KeepEditing);
+    }
+    ImGui::TextDisabled("Enter: save and quit   N: quit   Esc: keep editing");
     ImGui::End();
 }
 

@@ -17,7 +17,8 @@
 class TEditorPanels {
 public:
     // Lays the panels out around the demo's view in a window of width x
-    // height (ImGui's coordinates), with the status strip's text.
+    // height (ImGui's coordinates), with the status strip's text; the
+    // question before quitting shows even while the panels are hidden.
     void Draw(TEditor& editor, int width, int height, const std::string& status = {});
     // Where the last Draw put everything, the demo's view among them.
     [[nodiscard]] const TPanelLayout& Layout() const { return layout_; }
@@ -33,6 +34,7 @@ private:
     void DrawCurves(TEditor& editor, int32_t firstTrack, int32_t columns, float columnWidth, int32_t firstRow,
                     int32_t lastRow);
     void DrawScriptPanel(TEditor& editor);
+    void DrawQuitQuestion(TEditor& editor, float width, float height);
 
     std::array<TGridLine, 512> gridLines_{};
     TEnvelopeCurve curve_;

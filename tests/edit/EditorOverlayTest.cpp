@@ -246,3 +246,57 @@ TEST_F(EditorInSession, ThePictureHasAViewOfItsOwnBesideThePanelsInAResizedWindo
     SDL_SetWindowSize(static_cast<SDL_Window*>(CurrentWindow.window), Width, Height);
     session.Frame();
 }
+
+struct QuitCase {
+    const char* name;
+    SDL_Scancode scancode;
+    SDL_Keycode sym;
+    bool ends;
+    bool saved;
+};
+
+void PrintTo(const QuitCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class EditorQuit : public EditorInSession, public testing::WithParamInterface<QuitCase> {};
+
+TEST_P(EditorQuit, EscapeWithUnsavedEditsAsksInTheWindow)
+{
+    TEditSession session("velmorak.qvn");
+    TEditorOverlay overlay(session, "velmorak.qvn");
+    std::vector<uint8_t> shown;
+    session.AddOverlay([&] { shown = ReadPicture(); });
+    session.Start();
+    ASSERT_NE(session.Demo(), nullptr) << session.Error();
+    Press(SDL_SCANCODE_SPACE, SDLK_SPACE);
+    session.Frame();
+    overlay.Editor().Tracker().MoveCursorTo(1, 8);
+    Press(SDL_SCANCODE_7, SDLK_7);
+    Press(SDL_SCANCODE_F, SDLK_f);
+    Press(SDL_SCANCODE_TAB, SDLK_TAB);  // asked with the panels hidden as well
+    session.Frame();
+    session.Frame();
+    const std::vector<uint8_t> before = shown;
+
+    Press(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
+    session.Frame();
+    session.Frame();
+    ASSERT_FALSE(session.Ended());
+    ASSERT_TRUE(overlay.Editor().AskingQuit());
+    EXPECT_NE(shown, before) << "the question is in the picture";
+
+    Press(GetParam().scancode, GetParam().sym);
+    session.Frame();
+    EXPECT_EQ(session.Ended(), GetParam().ends);
+    EXPECT_FALSE(overlay.Editor().AskingQuit());
+    EXPECT_EQ(ReadFileBytes(dir_ + "/demo.trk"), GetParam().saved ? BeatDemotrack({{1, 8, 0x7f}}) : original_);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, EditorQuit,
+                         testing::Values(QuitCase{"EnterSavesAndQuits", SDL_SCANCODE_RETURN, SDLK_RETURN, true, true},
+                                         QuitCase{"NQuitsWithoutSaving", SDL_SCANCODE_N, SDLK_n, true, false},
+                                         QuitCase{"EscapeKeepsEditing", SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, false,
+                                                  false}),
+                         [](const testing::TestParamInfo<QuitCase>& info) { return info.param.name; });
