@@ -306,7 +306,7 @@ bool TEditSession::ReloadDemotrack()
     try {
         tracker->LoadDemotrack(demo_->TrackerFile);
     } catch (const EQuorvaneError& error) {
-        Report(Located(trackerLine, error.what()));
+        Report(Located(trackerLine, TDemoBuilder::WithReason(error)));
         return false;
     }
     // The script's TRACKER refuses a demotrack without rows; so does a save.

@@ -508,7 +508,10 @@ INSTANTIATE_TEST_SUITE_P(
                     BrokenCase{"UnknownEffect", "LOAD sparkle 0\n",
                                "velmorak.qvn:7: Quorvane Revidivodo Error in demoscript: the demo plays on with the "
                                "last good script Description: No such effect in demo: sparkle"},
-                    BrokenCase{"MissingModel", "LOAD object 0\nA gone.3ds\n", "velmorak.qvn:7: "},
+                    BrokenCase{"MissingModel", "LOAD object 0\nA gone.3ds\n",
+                               "velmorak.qvn:7: Cannot open file gone.3ds: No such file or directory"},
+                    BrokenCase{"DemotrackAFolder", "TRACKER .\n",
+                               "velmorak.qvn:7: Cannot open file .: it is a folder, not a file"},
                     BrokenCase{"MissingTexture", "LOAD plaintexture 0\nA gone.tga\n", "velmorak.qvn:7: "}),
     [](const testing::TestParamInfo<BrokenCase>& info) { return info.param.name; });
 
