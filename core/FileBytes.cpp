@@ -95,7 +95,7 @@ std::vector<std::byte> ReadFileBytesOrThrow(const std::string& path)
 {
     auto bytes = ReadFileBytes(path);
     if (!bytes) {
-        throw EFileOpenError(path);
+        throw EFileOpenError(path, UnreadableReason(path));
     }
     return std::move(*bytes);
 }

@@ -67,6 +67,10 @@ void TEditSession::Start()
             ended_ = true;  // no window at all: nothing can be shown
             return;
         }
+    }
+    if (!host_.StartedUp()) {
+        // The script failed after its INIT, or before it: the font the error
+        // is written in comes with the start-up the script never reached.
         host_.StartUp(false, 0.0f, 1.0f, -1.0f);
     }
     TKeyPresses::Start();
@@ -302,7 +306,7 @@ bool TEditSession::ReloadDemotrack()
     try {
         tracker->LoadDemotrack(demo_->TrackerFile);
     } catch (const EQuorvaneError& error) {
-        Report(Located(trackerLine, error.what()));
+        Report(Located(trackerLine, TDemoBuilder::WithReason(error)));
         return false;
     }
     // The script's TRACKER refuses a demotrack without rows; so does a save.
@@ -350,8 +354,9 @@ void TEditSession::AdvanceClock()
     if (!demo_ || transport_.Paused()) {
         return;
     }
-    const double next = music_ != 0 ? static_cast<double>(MusicPosition(music_))
-                                    : transport_.Time() + real * transport_.Speed() * demo_->Settings.Speed;
+    const double next =
+        TTransport::PlayedTo(transport_.Time(), real, transport_.Speed() * demo_->Settings.Speed,
+                             static_cast<double>(MusicPosition(music_)), static_cast<double>(MusicSeconds(music_)));
     switch (transport_.MoveTo(next)) {
     case TTransportMove::Wrapped: seekPending_ = true; break;
     case TTransportMove::Ended: ApplyMusicState(); break;
@@ -392,7 +397,7 @@ void TEditSession::DrawOverlays()
     for (const auto& draw : overlays_) {
         draw();
     }
-    if (showStatus) {
-        status_.Draw(error_, transport_.StatusText());
+    if (showStatus && !statusInPanels) {
+        status_.Draw(error_, transport_.StatusText() + statusNote);
     }
 }

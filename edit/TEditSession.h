@@ -60,6 +60,8 @@ public:
     static void Interrupt(int signal);
 
     [[nodiscard]] bool Ended() const { return ended_; }
+    // Ends the session after this frame (a quit the editor agreed to).
+    void Quit() { ended_ = true; }
     [[nodiscard]] TTransport& Transport() { return transport_; }
     // Moves the playhead there (a panel's seek); the demo is brought to the
     // new time before the next frame, as a transport key's seek is.
@@ -92,6 +94,10 @@ public:
     // (the editor's unsaved changes).
     std::function<bool()> mayClose;
     bool showStatus = true;
+    // Added to the transport's state in the status line (the editor's record mode).
+    std::string statusNote;
+    // Set by panels that show the status themselves, beside the picture.
+    bool statusInPanels = false;
 
 private:
     // quiet: a seek's rebuild, whose script warnings were shown already.
