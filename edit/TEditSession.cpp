@@ -54,7 +54,6 @@ void TEditSession::Interrupt(int signal)
 void TEditSession::Start()
 {
     SetMessageSink([this](const std::string& caption, const std::string& text) { ShowError(caption, text); });
-    SetScriptErrorPlaysOn(true);
     Rebuild(false);
     if (!host_.Initialised()) {
         // The script failed before its INIT: a plain window shows why.
@@ -138,6 +137,7 @@ void TEditSession::Rebuild(bool quiet)
     const std::vector<uint32_t> since = TakeNewTextureNames();
     demoTextures_.insert(demoTextures_.end(), since.begin(), since.end());
     error_.clear();
+    SetAfterScriptError(demo_ ? TAfterScriptError::PlaysOn : TAfterScriptError::StartsOnSave);
     TWorkingFolders::TBuildScope scope(folders_);
     TDemoBuilder::TResult built = builder_.Build(quiet, RegisteredTextureFiles());
     // A box shown while building (a texture or the music that failed) fails

@@ -242,7 +242,7 @@ TEST(ScriptKeywords, NameEveryCommandOnceAndWhichTakeNames)
 namespace {
 struct TBannerCase {
     const char* name;
-    bool playsOn;
+    TAfterScriptError after;
     const char* banner;
 };
 
@@ -253,23 +253,27 @@ void PrintTo(const TBannerCase& c, std::ostream* os)
 
 class ScriptErrorBanners : public testing::TestWithParam<TBannerCase> {};
 
-// Edit mode plays on with the last good build: its box must not say the demo crashes.
+// Edit mode plays on with the last good build, or waits for a first one: its
+// box must not say the demo crashes.
 TEST_P(ScriptErrorBanners, SayWhatHappensToTheDemo)
 {
     TMessageCapture boxes;
-    SetScriptErrorPlaysOn(GetParam().playsOn);
+    SetAfterScriptError(GetParam().after);
     ScriptError("No such effect in demo: sparkle");
-    SetScriptErrorPlaysOn(false);
+    SetAfterScriptError(TAfterScriptError::Ends);
     ASSERT_EQ(boxes.messages.size(), 1u);
     EXPECT_EQ(boxes.messages[0].text, std::string(GetParam().banner) + "No such effect in demo: sparkle");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, ScriptErrorBanners,
-    testing::Values(TBannerCase{"PlainRun", false,
+    testing::Values(TBannerCase{"PlainRun", TAfterScriptError::Ends,
                                 "Quorvane Revidivodo\nError in demoscript. Demo will now crash\nDescription: "},
-                    TBannerCase{"EditMode", true,
+                    TBannerCase{"EditMode", TAfterScriptError::PlaysOn,
                                 "Quorvane Revidivodo\nError in demoscript: the demo plays on with the last good "
-                                "script\nDescription: "}),
+                                "script\nDescription: "},
+                    TBannerCase{"EditModeBeforeAGoodBuild", TAfterScriptError::StartsOnSave,
+                                "Quorvane Revidivodo\nError in demoscript: the demo starts with the first good "
+                                "save\nDescription: "}),
     [](const auto& info) { return std::string(info.param.name); });
 }  // namespace

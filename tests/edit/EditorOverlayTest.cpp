@@ -184,6 +184,7 @@ TEST_F(EditorInSession, AScriptBrokenFromTheStartShowsItsErrorAndPanelsThenBuild
     ASSERT_EQ(session.Demo(), nullptr);
     ASSERT_FALSE(session.Ended());
     EXPECT_NE(session.Error().find("velmorak.qvn:7: "), std::string::npos) << session.Error();
+    EXPECT_NE(session.Error().find("the demo starts with the first good save"), std::string::npos) << session.Error();
     session.Frame();
     session.Frame();
     EXPECT_GT(ErrorPixels(shown), 50u) << "the error is written in the panels";
