@@ -313,6 +313,7 @@ bool TEditSession::ReloadDemotrack()
         return false;
     }
     tracker->bpm = demo_->Tracker->bpm;
+    tracker->rowsPerBeat = demo_->Tracker->rowsPerBeat;
     tracker->reportError = demo_->Tracker->reportError;
     // Into the same object: panels that edit the live tracker keep it.
     *demo_->Tracker = std::move(*tracker);
