@@ -89,6 +89,9 @@ int TEditSession::Run()
 void TEditSession::Frame()
 {
     HandleKeys();
+    for (const auto& start : frameStarts_) {
+        start();
+    }
     HandleChangedFiles();
     AdvanceClock();
     if (reloadPending_ || seekPending_) {
@@ -240,6 +243,18 @@ void TEditSession::SeekTo(double seconds)
 {
     transport_.SeekTo(seconds);
     seekPending_ = true;
+    ApplyMusicState();
+}
+
+void TEditSession::SetPaused(bool paused)
+{
+    if (paused == transport_.Paused()) {
+        return;
+    }
+    if (!paused) {
+        lastFrame_ = std::chrono::steady_clock::now();  // the pause is not a frame's length
+    }
+    transport_.SetPaused(paused);
     ApplyMusicState();
 }
 
