@@ -78,12 +78,13 @@ void TRocketClient::Adopt(TDemoScript& demo)
     for (int32_t i = 0; i < demo.SyncTracks.Count(); ++i) {
         TSyncTrack& fresh = demo.SyncTracks.Track(i);
         const int32_t held = tracks_.Find(fresh.Name());
-        if (held >= 0) {
+        if (held >= 0 && connections_ > 0) {
             fresh.SetKeys({tracks_.Track(held).Keys().begin(), tracks_.Track(held).Keys().end()});
         } else {
-            // Named for the first time: its file's keys until the editor says.
-            const int32_t added = tracks_.Add(fresh.Name());
-            tracks_.Track(added).SetKeys({fresh.Keys().begin(), fresh.Keys().end()});
+            // Until an editor has spoken, the files say (they may have been
+            // changed outside); a track named for the first time, too.
+            const int32_t index = held >= 0 ? held : tracks_.Add(fresh.Name());
+            tracks_.Track(index).SetKeys({fresh.Keys().begin(), fresh.Keys().end()});
         }
     }
     if (state_ == TState::Ready) {

@@ -38,8 +38,9 @@ public:
     // HOST or HOST:PORT (port 1338 by default); false with the reason.
     static bool ParseTarget(const std::string& text, std::string& host, uint16_t& port, std::string& error);
 
-    // A new build of the demo: its tracks take the keys held here, and the
-    // tracks it names for the first time are asked for. The demo must stay
+    // A new build of the demo: once an editor has connected, its tracks take
+    // the keys held here (before, the files' keys are held); the tracks it
+    // names for the first time are asked for. The demo must stay
     // alive until the next Adopt or the end of the client.
     void Adopt(TDemoScript& demo);
 

@@ -156,6 +156,7 @@ struct RocketClient : testing::Test {
     {
         client.report = [this](const std::string& text) { told.push_back(text); };
         const std::string demotrack = dir.Write("demo.trk", DemotrackBytes(8, 256));
+        demo.EchoWarnings = false;  // the tracks have no files yet
         demo.ExecuteScriptText("INIT\nTRACKER " + demotrack + "\nBPM 120\nTRACKS " + dir.Path().string() +
                                "/sync\nLOAD plaincolor 0\nW @w\nX @camera:x\nY @w\nBAR b\nLENGTH 1\nEFFECT 0\n");
         demo.FinishStartUp();
@@ -240,6 +241,7 @@ TEST_F(RocketClient, ANewBuildTakesTheEditorsKeys)
     // The seek or reload of edit mode: the demo is built again from its files.
     TFakeHost again;
     TSDemo rebuilt{again};
+    rebuilt.EchoWarnings = false;
     rebuilt.ExecuteScriptText("INIT\nTRACKER " + dir.File("demo.trk") + "\nBPM 120\nTRACKS " + dir.Path().string() +
                               "/sync\nLOAD plaincolor 0\nW @w\nH @new\nBAR b\nLENGTH 1\nEFFECT 0\n");
     rebuilt.FinishStartUp();
@@ -279,5 +281,16 @@ TEST_F(RocketClient, AnEditorThatNeverAnswersLeavesTheDemoPlayingWithItsKeys)
     EXPECT_FALSE(alone.Connected());
     demo.Frame();
     EXPECT_FLOAT_EQ(Effect().W, 123.0f);
+    // Before any editor spoke, a new build takes what the files hold now.
+    const TSyncKey saved[] = {{0, 77.0f, TKeyInterpolation::Step}};
+    (void)dir.Write("sync_w.track", TrackFileBytes(saved));
+    TFakeHost again;
+    TSDemo rebuilt{again};
+    rebuilt.EchoWarnings = false;
+    rebuilt.ExecuteScriptText("INIT\nTRACKER " + dir.File("demo.trk") + "\nBPM 120\nTRACKS " + dir.Path().string() +
+                              "/sync\nLOAD plaincolor 0\nW @w\n");
+    rebuilt.FinishStartUp();
+    alone.Adopt(rebuilt);
+    EXPECT_FLOAT_EQ(rebuilt.SyncTracks.Track(0).ValueAt(0.0), 77.0f);
 }
 }  // namespace
