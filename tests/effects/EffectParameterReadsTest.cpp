@@ -151,20 +151,25 @@ TEST_P(EffectParameterReads, TableListsExactlyTheFieldsThatChangeThePicture)
 
 // What a keyed track does: a field that can follow one, changed after the
 // effect loaded, changes the next picture.
-TEST_P(EffectParameterReads, FieldsThatFollowTracksAreReadEveryFrame)
+void ExpectTrackedFieldsReadEveryFrame(EffectParameterReads& fixture, const TReadCase& c)
 {
-    const TReadCase& c = GetParam();
     const TEffectDescription* description = FindEffectDescription(c.name);
     ASSERT_NE(description, nullptr);
-    const std::vector<uint8_t> base = Picture(c, {});
+    (void)fixture.Picture(c, {});  // the GL state a scene leaves, as the next frame finds it
+    const std::vector<uint8_t> base = fixture.Picture(c, {});
     for (const auto& [field, change] : SentinelChanges()) {
         const TParameterInfo* parameter = FindParameter(*description, field);
         if (!parameter || !CanFollowTrack(*parameter)) {
             continue;
         }
         SCOPED_TRACE(field);
-        EXPECT_NE(Picture(c, change, true), base) << c.name << " reads " << field << " only when it loads";
+        EXPECT_NE(fixture.Picture(c, change, true), base) << c.name << " reads " << field << " only when it loads";
     }
+}
+
+TEST_P(EffectParameterReads, FieldsThatFollowTracksAreReadEveryFrame)
+{
+    ExpectTrackedFieldsReadEveryFrame(*this, GetParam());
 }
 
 void Rectangle(TSEffect& e)
@@ -287,6 +292,11 @@ TEST_P(SceneParameterReads, ListedFilesAreEnoughAndTableListsTheFieldsThatChange
         const bool listed = FindParameter(*description, field) != nullptr;
         EXPECT_EQ(Picture(c, change) != base, listed) << c.name << (listed ? " lists " : " does not list ") << field;
     }
+}
+
+TEST_P(SceneParameterReads, FieldsThatFollowTracksAreReadEveryFrame)
+{
+    ExpectTrackedFieldsReadEveryFrame(*this, GetParam());
 }
 
 bool HasGenericCase(const std::string& name)
