@@ -42,6 +42,7 @@ void TEditorOverlay::Built(TSDemo& demo)
         editor_.Attach(*demo.Tracker);
     }
     editor_.SetScript(demo.Bars, demo.EffectNames, &demo.Effects);
+    keys_.Attach(demo);
     baseTitle_ = demo.WindowTitle();
     titleModified_ = !editor_.Modified();  // set the title on the next frame
     lastError_ = "\n";                     // and the messages
@@ -62,6 +63,23 @@ bool TEditorOverlay::Key(const TKeyPress& press)
     }
     if (press.code == KeyEscape) {
         return !QuitAllowed();  // used: the quit is called off
+    }
+    constexpr int KeyF2 = 0x3C;
+    if (press.code == KeyF2 && editor_.Visible() && keys_.Tracks().Count() > 0) {
+        keysFocused_ = !keysFocused_;
+        return true;
+    }
+    if (keysFocused_ && editor_.Visible()) {
+        const TPlayState play = PlayState();
+        const TSDemo* demo = session_.Demo();
+        const int32_t row = demo && demo->Tracker ? demo->Tracker->RowAt(play.seconds) : play.row;
+        const bool used = keys_.HandleKey(press, row, play.playing);
+        if (const auto seekRow = keys_.TakeSeekRow(); seekRow && demo && demo->Tracker) {
+            session_.SeekTo(demo->Tracker->TimeOfRow(*seekRow));
+        }
+        if (used) {
+            return true;
+        }
     }
     const bool used = editor_.HandleKey(press, PlayState());
     if (const auto seek = editor_.TakeSeek()) {
@@ -132,5 +150,10 @@ void TEditorOverlay::Draw()
     }
     layer_->BeginFrame(CurrentWindow.width, CurrentWindow.height, 1.0f / 60.0f);
     panels_.Draw(editor_, CurrentWindow.width, CurrentWindow.height);
+    if (const TSDemo* demo = session_.Demo(); demo && demo->Tracker) {
+        keysPanel_.Draw(keys_, demo->KeyedParameters, demo->EffectNames,
+                        demo->Tracker->RowAt(static_cast<float>(session_.Transport().Time())), keysFocused_,
+                        CurrentWindow.width, CurrentWindow.height);
+    }
     layer_->EndFrame();
 }
