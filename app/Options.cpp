@@ -1,6 +1,7 @@
 #include "app/Options.h"
 
 #include "capture/FrameEncoder.h"
+#include "edit/TRocketClient.h"
 
 #include <CLI/CLI.hpp>
 
@@ -160,6 +161,9 @@ constexpr int LargestSide = 16384;
     if (run.loop && run.Offline()) {
         return "--loop plays in real time, not with --capture or --benchmark";
     }
+    if (!options.syncTarget.empty() && !edit) {
+        return "--sync connects edit mode to a Rocket editor: give --edit too";
+    }
     if (edit && (run.loop || run.Offline())) {
         return "--edit plays in real time, not with --capture, --benchmark or --loop";
     }
@@ -298,6 +302,20 @@ void TCommandLine::DeclareOtherOptions()
            "file the demo reads is watched and reloaded when\nsaved; errors are shown and the last good demo plays "
            "on;\ntimeline, demotrack and script panels over the picture\n(Tab hides them; Ctrl+S saves the demotrack)",
            [](TOptions& options) { options.edit = true; });
+    Value("--sync", "HOST[:PORT]",
+          "with --edit: keys come from a GNU Rocket editor at\nHOST (port 1338 by default), which seeks, pauses "
+          "and\nsaves "
+          "the track files",
+          [](const std::string& value, TOptions& options) {
+              std::string host;
+              uint16_t port = 0;
+              std::string error;
+              if (!TRocketClient::ParseTarget(value, host, port, error)) {
+                  return error;
+              }
+              options.syncTarget = value;
+              return std::string();
+          });
     Switch("-h,--help", "print this text", [](TOptions& options) { options.help = true; });
 }
 

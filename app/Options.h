@@ -17,6 +17,8 @@ struct TOptions {
     std::string effectName;
     std::optional<std::string> newProject;  // --new: the folder to write a starter demo into, even ""
     bool edit = false;
+    // --sync: the Rocket editor edit mode connects to, HOST:PORT, empty when none.
+    std::string syncTarget;
     TRunOptions run;
     std::string offlineOption;  // the first of --fps, --from, --to, --size given: they shape offline runs only
     std::string error;

@@ -92,6 +92,9 @@ int TEditSession::Run()
 void TEditSession::Frame()
 {
     HandleKeys();
+    for (const auto& start : frameStarts_) {
+        start();
+    }
     HandleChangedFiles();
     AdvanceClock();
     if (reloadPending_ || seekPending_) {
@@ -247,6 +250,18 @@ void TEditSession::SeekTo(double seconds)
     ApplyMusicState();
 }
 
+void TEditSession::SetPaused(bool paused)
+{
+    if (paused == transport_.Paused()) {
+        return;
+    }
+    if (!paused) {
+        lastFrame_ = std::chrono::steady_clock::now();  // the pause is not a frame's length
+    }
+    transport_.SetPaused(paused);
+    ApplyMusicState();
+}
+
 void TEditSession::HandleKeys()
 {
     for (const TKeyPress& press : TKeyPresses::Take()) {
@@ -317,6 +332,7 @@ bool TEditSession::ReloadDemotrack()
         return false;
     }
     tracker->bpm = demo_->Tracker->bpm;
+    tracker->rowsPerBeat = demo_->Tracker->rowsPerBeat;
     tracker->reportError = demo_->Tracker->reportError;
     // Into the same object: panels that edit the live tracker keep it.
     *demo_->Tracker = std::move(*tracker);

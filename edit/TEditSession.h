@@ -66,6 +66,11 @@ public:
     // Moves the playhead there (a panel's seek); the demo is brought to the
     // new time before the next frame, as a transport key's seek is.
     void SeekTo(double seconds);
+    // Pauses or plays, as Space does (a sync editor's request).
+    void SetPaused(bool paused);
+    // Called at the start of every frame, before the clock moves, in the
+    // order added: a sync connection reads its editor here.
+    void AddFrameStart(std::function<void()> start) { frameStarts_.push_back(std::move(start)); }
     // The demo that plays; nullptr until a build has succeeded.
     [[nodiscard]] TSDemo* Demo() { return demo_.get(); }
     [[nodiscard]] TEditHost& Host() { return host_; }
@@ -135,6 +140,7 @@ private:
     std::vector<uint32_t> demoTextures_;  // made by the playing demo, not in the registry's care
     std::vector<std::function<void()>> overlays_;
     std::vector<std::function<bool(const TKeyPress&)>> keyHandlers_;
+    std::vector<std::function<void()>> frameStarts_;
     std::string error_;
     int builds_ = 0;
     int textureReloads_ = 0;

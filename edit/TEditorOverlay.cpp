@@ -45,6 +45,7 @@ void TEditorOverlay::Built(TSDemo& demo)
         editor_.Attach(*demo.Tracker);
     }
     editor_.SetScript(demo.Bars, demo.EffectNames, &demo.Effects);
+    keys_.Attach(demo);
     baseTitle_ = demo.WindowTitle();
     titleModified_ = !editor_.Modified();  // set the title on the next frame
     lastError_ = "\n";                     // and the messages
@@ -67,6 +68,23 @@ bool TEditorOverlay::Key(const TKeyPress& press)
     }
     if (press.code == KeyEscape && !editor_.AskingQuit()) {
         return !QuitAllowed();  // used: the quit waits for the answer
+    }
+    constexpr int KeyF2 = 0x3C;
+    if (press.code == KeyF2 && editor_.Visible() && keys_.Tracks().Count() > 0) {
+        keysFocused_ = !keysFocused_;
+        return true;
+    }
+    if (keysFocused_ && editor_.Visible()) {
+        const TPlayState play = PlayState();
+        const TSDemo* demo = session_.Demo();
+        const int32_t row = demo && demo->Tracker ? demo->Tracker->RowAt(play.seconds) : play.row;
+        const bool used = keys_.HandleKey(press, row, play.playing);
+        if (const auto seekRow = keys_.TakeSeekRow(); seekRow && demo && demo->Tracker) {
+            session_.SeekTo(demo->Tracker->TimeOfRow(*seekRow));
+        }
+        if (used) {
+            return true;
+        }
     }
     const bool used = editor_.HandleKey(press, PlayState());
     if (const auto seek = editor_.TakeSeek()) {
@@ -146,7 +164,14 @@ void TEditorOverlay::Draw()
     layer_->BeginFrame(DrawableWidth(), DrawableHeight(), 1.0f / 60.0f);
     const auto width = static_cast<int>(layer_->DisplayWidth());
     const auto height = static_cast<int>(layer_->DisplayHeight());
-    panels_.Draw(editor_, width, height, session_.Transport().StatusText() + editor_.HiddenNote());
+    const TSDemo* demo = session_.Demo();
+    const bool withKeys = demo && demo->Tracker && keys_.Tracks().Count() > 0;
+    panels_.Draw(editor_, width, height, session_.Transport().StatusText() + editor_.HiddenNote(), withKeys);
+    if (withKeys && editor_.Visible()) {
+        keysPanel_.Draw(keys_, demo->KeyedParameters, demo->EffectNames,
+                        demo->Tracker->RowAt(static_cast<float>(session_.Transport().Time())), keysFocused_,
+                        panels_.Layout().keys);
+    }
     layer_->EndFrame();
     if (editor_.Visible()) {
         ShowPicture(ToDrawable(panels_.Layout().picture, layer_->DisplayHeight(), layer_->ScaleX(), layer_->ScaleY()));

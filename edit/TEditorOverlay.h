@@ -9,6 +9,8 @@
 #include "edit/TEditSession.h"
 #include "edit/TEditor.h"
 #include "edit/TEditorPanels.h"
+#include "edit/TKeysEditor.h"
+#include "edit/TKeysPanel.h"
 #include "platform/Letterbox.h"
 
 #include <memory>
@@ -42,6 +44,10 @@ private:
     std::string scriptName_;
     TEditor editor_;
     TEditorPanels panels_;
+    // The keyed tracks' panel; F2 gives it the keys (and back).
+    TKeysEditor keys_;
+    TKeysPanel keysPanel_;
+    bool keysFocused_ = false;
     std::unique_ptr<TImGuiLayer> layer_;
     bool opened_ = false;
     bool titleModified_ = false;

@@ -62,9 +62,9 @@ bool MouseIn(ImVec2 min, ImVec2 max)
 }
 }  // namespace
 
-void TEditorPanels::Draw(TEditor& editor, int width, int height, const std::string& status)
+void TEditorPanels::Draw(TEditor& editor, int width, int height, const std::string& status, bool withKeys)
 {
-    layout_ = DockedPanels(static_cast<float>(width), static_cast<float>(height));
+    layout_ = DockedPanels(static_cast<float>(width), static_cast<float>(height), withKeys);
     if (editor.Visible()) {
         DrawPanels(editor, status);
     }

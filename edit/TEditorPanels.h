@@ -19,7 +19,7 @@ public:
     // Lays the panels out around the demo's view in a window of width x
     // height (ImGui's coordinates), with the status strip's text; the
     // question before quitting shows even while the panels are hidden.
-    void Draw(TEditor& editor, int width, int height, const std::string& status = {});
+    void Draw(TEditor& editor, int width, int height, const std::string& status = {}, bool withKeys = false);
     // Where the last Draw put everything, the demo's view among them.
     [[nodiscard]] const TPanelLayout& Layout() const { return layout_; }
 

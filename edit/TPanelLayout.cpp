@@ -7,10 +7,11 @@ namespace {
 constexpr float TrackerShare = 0.40f;   // of the width, at the left
 constexpr float BottomShare = 0.26f;    // of the height: the timeline and the script
 constexpr float TimelineShare = 0.62f;  // of the bottom strip's width
+constexpr float KeysShare = 0.24f;      // of the width, at the right, when shown
 constexpr float StatusHeight = 20.0f;
 }  // namespace
 
-TPanelLayout DockedPanels(float width, float height)
+TPanelLayout DockedPanels(float width, float height, bool withKeys)
 {
     const float w = std::max(width, 0.0f);
     const float h = std::max(height, 0.0f);
@@ -25,6 +26,11 @@ TPanelLayout DockedPanels(float width, float height)
     layout.timeline = {0.0f, upper, timeline, bottom};
     layout.script = {timeline, upper, w - timeline, bottom};
     layout.status = {0.0f, h - status, w, status};
+    if (withKeys) {
+        const float keys = std::floor(w * KeysShare);
+        layout.picture.width -= keys;
+        layout.keys = {w - keys, 0.0f, keys, upper};
+    }
     return layout;
 }
 

@@ -23,10 +23,12 @@ struct TPanelLayout {
     TPanelRect timeline;
     TPanelRect script;
     TPanelRect status;
+    TPanelRect keys;  // the keys panel, at the picture's right; empty without it
 };
 
-// The panels in a window of width x height.
-[[nodiscard]] TPanelLayout DockedPanels(float width, float height);
+// The panels in a window of width x height; withKeys gives the keys panel a
+// column of its own, taken from the picture's side.
+[[nodiscard]] TPanelLayout DockedPanels(float width, float height, bool withKeys = false);
 
 // rect of a window windowHeight high, in a frame buffer scaleX, scaleY times
 // as large (a high-density display), in whole pixels with the origin at the

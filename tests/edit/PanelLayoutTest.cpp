@@ -11,6 +11,7 @@ struct WindowCase {
     float width;
     float height;
     float scale;  // frame-buffer pixels per window unit
+    bool keys = false;
 };
 
 void PrintTo(const WindowCase& c, std::ostream* os)
@@ -25,9 +26,9 @@ class PanelLayout : public testing::TestWithParam<WindowCase> {};
 TEST_P(PanelLayout, TilesTheWindowAroundThePicture)
 {
     const WindowCase& c = GetParam();
-    const TPanelLayout layout = DockedPanels(c.width, c.height);
-    const std::array<TPanelRect, 5> rects{layout.tracker, layout.picture, layout.timeline, layout.script,
-                                          layout.status};
+    const TPanelLayout layout = DockedPanels(c.width, c.height, c.keys);
+    const std::array<TPanelRect, 6> rects{layout.tracker, layout.picture, layout.timeline,
+                                          layout.script,  layout.status,  layout.keys};
     const auto drawableWidth = static_cast<int>(c.width * c.scale);
     const auto drawableHeight = static_cast<int>(c.height * c.scale);
     std::vector<int> covered(static_cast<size_t>(drawableWidth) * static_cast<size_t>(drawableHeight), 0);
@@ -48,6 +49,7 @@ TEST_P(PanelLayout, TilesTheWindowAroundThePicture)
     EXPECT_EQ(layout.picture.x, layout.tracker.width);
     EXPECT_EQ(layout.picture.y, 0.0f);
     EXPECT_EQ(layout.timeline.y, layout.picture.height);
+    EXPECT_EQ(layout.keys.width > 0.0f, c.keys && c.width >= 5.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, PanelLayout,
@@ -55,6 +57,8 @@ INSTANTIATE_TEST_SUITE_P(Windows, PanelLayout,
                                          WindowCase{"WideResized", 1200.0f, 500.0f, 1.0f},
                                          WindowCase{"OddSize", 333.0f, 217.0f, 1.0f},
                                          WindowCase{"HighDensity", 640.0f, 480.0f, 2.0f},
-                                         WindowCase{"ShorterThanTheStatus", 200.0f, 12.0f, 1.0f}),
+                                         WindowCase{"ShorterThanTheStatus", 200.0f, 12.0f, 1.0f},
+                                         WindowCase{"WithKeys", 800.0f, 600.0f, 1.0f, true},
+                                         WindowCase{"WideWithKeys", 1200.0f, 500.0f, 2.0f, true}),
                          [](const testing::TestParamInfo<WindowCase>& info) { return info.param.name; });
 }  // namespace
