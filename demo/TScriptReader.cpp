@@ -160,6 +160,7 @@ std::span<const TScriptReader::TCommand> TScriptReader::CommandTable()
         {{"E", TScriptArguments::Values}, &TScriptReader::CmdIntParam},
         {{"F", TScriptArguments::Values}, &TScriptReader::CmdIntParam},
         {{"G", TScriptArguments::Values}, &TScriptReader::CmdIntParam},
+        {{"PASS", TScriptArguments::Name}, &TScriptReader::CmdPass},
         {{"LOADMUSIC", TScriptArguments::Name}, &TScriptReader::CmdLoadMusic},
         {{"BAR", TScriptArguments::Text}, &TScriptReader::CmdBar},
         {{"MOUNT", TScriptArguments::Values}, &TScriptReader::CmdMount},
@@ -502,6 +503,20 @@ void TScriptReader::CmdStringParam()
     WarnUnreadParameter(keyword);
     std::string& field = keyword == "A" ? effect.A : keyword == "B" ? effect.B : effect.C;
     field = parser_.RestOfLine(1);
+}
+
+void TScriptReader::CmdPass()
+{
+    TSEffect& effect = CurrentEffectOrFail("PASS");
+    const std::string file = parser_.RestOfLine(1);
+    const int most = effect.MaxExtraPasses();
+    if (static_cast<int>(effect.Passes.size()) >= most) {
+        const std::string& name = script_.EffectNames[static_cast<size_t>(script_.CurrentEffect)];
+        FatalScriptError(
+            "PASS " + file + ": " + name + " (effect " + std::to_string(script_.CurrentEffect) + ") " +
+            (most == 0 ? std::string("takes no passes") : "takes at most " + std::to_string(most) + " PASS lines"));
+    }
+    effect.Passes.push_back(file);
 }
 
 void TScriptReader::CmdIntParam()
