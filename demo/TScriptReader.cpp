@@ -160,13 +160,14 @@ std::span<const TScriptReader::TCommand> TScriptReader::CommandTable()
         {{"E", TScriptArguments::Values}, &TScriptReader::CmdIntParam},
         {{"F", TScriptArguments::Values}, &TScriptReader::CmdIntParam},
         {{"G", TScriptArguments::Values}, &TScriptReader::CmdIntParam},
-        {{"PASS", TScriptArguments::Name}, &TScriptReader::CmdPass},
         {{"LOADMUSIC", TScriptArguments::Name}, &TScriptReader::CmdLoadMusic},
         {{"BAR", TScriptArguments::Text}, &TScriptReader::CmdBar},
         {{"MOUNT", TScriptArguments::Values}, &TScriptReader::CmdMount},
         {{"LENGTH", TScriptArguments::Values}, &TScriptReader::CmdLength},
         {{"EFFECT", TScriptArguments::Values}, &TScriptReader::CmdEffect},
         {{"INPUT", TScriptArguments::Values}, &TScriptReader::CmdInput},
+        // Added last: the fuzz seeds pick a keyword by its place here.
+        {{"PASS", TScriptArguments::Name}, &TScriptReader::CmdPass},
     };
     return table;
 }
