@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <iterator>
 #include <sys/resource.h>
@@ -16,7 +18,7 @@ TEST(StarterProject, NewWritesADemoThatPlaysToItsEndWithoutAWord)
     ASSERT_EQ(made.exitStatus, 0) << made.err;
     EXPECT_NE(made.out.find("quorvane demo.qvn"), std::string::npos) << made.out;
     const std::string dir = parent + "/first";
-    for (const char* file : {"demo.qvn", "music.wav", "beat.trk", "logo.png", "README.md"}) {
+    for (const char* file : {"demo.qvn", "music.wav", "beat.trk", "logo.png", "plasma.frag", "README.md"}) {
         EXPECT_TRUE(std::filesystem::is_regular_file(dir + "/" + file)) << file;
     }
     // Offline and small, so the whole 16 seconds render quickly.
@@ -28,10 +30,13 @@ TEST(StarterProject, NewWritesADemoThatPlaysToItsEndWithoutAWord)
     // The demotrack's 16 seconds at 2 frames a second, and no more.
     EXPECT_TRUE(std::filesystem::exists(dir + "/out/frame-000032.png"));
     EXPECT_FALSE(std::filesystem::exists(dir + "/out/frame-000036.png"));
-    // The logo's ring is drawn over the dark background.
+    // The logo's ring is drawn over the background, which the plasma shader
+    // has coloured away from the plain dark blue (16, 20, 48).
     const TPicture picture = ReadPicture(dir + "/out/frame-000006.png", 200, 150);
     ASSERT_FALSE(picture.rgb.empty());
-    EXPECT_GT(picture.At(100, 75 + 22)[0], picture.At(2, 2)[0] + 100);
+    EXPECT_GT(picture.At(100, 75 + 22)[0], 200);
+    const std::array<int, 3> corner = picture.At(2, 2);
+    EXPECT_GT(std::abs(corner[0] - 16) + std::abs(corner[1] - 20) + std::abs(corner[2] - 48), 30);
 }
 
 TEST(StarterProject, NewRefusesAFolderThatIsNotEmpty)
