@@ -148,6 +148,19 @@ GLuint NewTexture(GLint internalFormat, int width, int height, GLenum format, GL
     return texture;
 }
 
+// The pixel edge nearest to value, kept within low..high; a value past
+// them (a script's 1e38, infinity, not a number) is never cast as it is.
+int PixelWithin(float value, int low, int high)
+{
+    if (!(value > static_cast<float>(low))) {
+        return low;
+    }
+    if (value >= static_cast<float>(high)) {
+        return high;
+    }
+    return static_cast<int>(std::nearbyint(value));
+}
+
 TShaderEffect::TUniforms FindUniforms(GLuint program)
 {
     TShaderEffect::TUniforms u;
@@ -462,16 +475,16 @@ void TShaderEffect::Render(const TInputArray& inputs)
     glGetIntegerv(GL_VIEWPORT, viewport);
     const float layoutWidth = static_cast<float>(std::max(CurrentWindow.width, 1));
     const float layoutHeight = static_cast<float>(std::max(CurrentWindow.height, 1));
-    const auto toX = [&](float x) {
-        return viewport[0] + static_cast<int>(std::nearbyint(x * viewport[2] / layoutWidth));
-    };
-    const auto toY = [&](float y) {
-        return viewport[1] + static_cast<int>(std::nearbyint(y * viewport[3] / layoutHeight));
-    };
-    const int left = std::max(std::min(toX(X), toX(X + W)), viewport[0]);
-    const int right = std::min(std::max(toX(X), toX(X + W)), viewport[0] + viewport[2]);
-    const int bottom = std::max(std::min(toY(Y), toY(Y + H)), viewport[1]);
-    const int top = std::min(std::max(toY(Y), toY(Y + H)), viewport[1] + viewport[3]);
+    const float scaleX = static_cast<float>(viewport[2]) / layoutWidth;
+    const float scaleY = static_cast<float>(viewport[3]) / layoutHeight;
+    const float x0 = static_cast<float>(viewport[0]) + X * scaleX;
+    const float x1 = static_cast<float>(viewport[0]) + (X + W) * scaleX;
+    const float y0 = static_cast<float>(viewport[1]) + Y * scaleY;
+    const float y1 = static_cast<float>(viewport[1]) + (Y + H) * scaleY;
+    const int left = PixelWithin(std::min(x0, x1), viewport[0], viewport[0] + viewport[2]);
+    const int right = PixelWithin(std::max(x0, x1), viewport[0], viewport[0] + viewport[2]);
+    const int bottom = PixelWithin(std::min(y0, y1), viewport[1], viewport[1] + viewport[3]);
+    const int top = PixelWithin(std::max(y0, y1), viewport[1], viewport[1] + viewport[3]);
     if (right <= left || top <= bottom) {
         return;
     }

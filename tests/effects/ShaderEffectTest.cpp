@@ -141,6 +141,18 @@ TEST_F(ShaderEffect, DrawsOnlyItsRectangleInRealPixels)
     }
 }
 
+TEST_F(ShaderEffect, RectangleBeyondNumbersIsKeptToThePicture)
+{
+    effect->X = 400;
+    effect->W = 1.0e38f;
+    Load("fragColor = vec4(1.0);");
+    ExpectColour(DrawAt(1.0f, 799, 300), 255, 255, 255);
+    ExpectColour(ReadPixel(399, 300), 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    effect->X = std::nanf("");
+    ExpectColour(DrawAt(1.1f, 500, 300), 0, 0, 0);
+}
+
 struct TBlendCase {
     const char* name;
     int32_t blend;
