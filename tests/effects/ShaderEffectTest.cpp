@@ -141,6 +141,17 @@ TEST_F(ShaderEffect, DrawsOnlyItsRectangleInRealPixels)
     }
 }
 
+TEST_F(ShaderEffect, BlendAndFeedbackTakeOnlyTheirModes)
+{
+    for (const int32_t e : {0, 1, 2}) {
+        EXPECT_EQ(effect->IntFieldProblem('E', e), "") << e;
+    }
+    EXPECT_EQ(effect->IntFieldProblem('E', 3), "is not a blend: 0 replaces, 1 adds, 2 blends by the shader's alpha");
+    EXPECT_NE(effect->IntFieldProblem('E', -1), "");
+    EXPECT_EQ(effect->IntFieldProblem('F', 1), "");
+    EXPECT_NE(effect->IntFieldProblem('F', 2), "");
+}
+
 TEST_F(ShaderEffect, RectangleBeyondNumbersIsKeptToThePicture)
 {
     effect->X = 400;
