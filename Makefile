@@ -66,6 +66,7 @@ bench: bootstrap
 	tools/play-demo $(BUILD) --prepare-only
 	QV_BENCH_DATA=$(BUILD)/production/data $(BUILD)/bench/qv_bench
 	tools/bench-production $(BUILD)
+	tools/bench-windows $(BUILD)
 
 # Every C++ source in the house style (.clang-format), or a check that it is.
 FORMAT_SOURCES = $(shell git ls-files '*.h' '*.cpp')

@@ -260,6 +260,14 @@ void TCommandLine::DeclareRunOptions()
               options.run.benchmark = true;
               return TakeWholeNumber("--benchmark-passes", value, 100, options.run.benchmarkPasses);
           });
+    Value(
+        "--benchmark-windows", "SECONDS",
+        "--benchmark, and after the table the mean and 95th\npercentile of the whole frames in every SECONDS of\ndemo "
+        "time, and the worst such window",
+        [](const std::string& value, TOptions& options) {
+            options.run.benchmark = true;
+            return TakeWholeNumber("--benchmark-windows", value, 3600, options.run.benchmarkWindow);
+        });
     Switch("--plain-drawing",
            "draw without the shortcuts that keep the picture\n(culling, sprite trimming, base-level sampling,\ncopied "
            "patterns, nearest first, 1D ramps, empty\nfills): to compare captures",

@@ -173,6 +173,9 @@ TEST(Capture, InterruptedVideoIsStillPlayable)
     const std::string command = "cd '" + dir +
                                 "' && { '" QUORVANE_EXE
                                 "' --capture long.mp4 2>/dev/null & p=$!; "
+                                // A busy machine may take seconds to get to
+                                // the encoder: interrupt once it has started.
+                                "for i in $(seq 300); do [ -e long.mp4 ] && break; sleep 0.1; done; "
                                 "sleep 1.5; kill -INT $p; wait $p; }";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
