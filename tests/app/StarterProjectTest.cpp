@@ -35,16 +35,16 @@ TEST(StarterProject, NewWritesADemoThatPlaysToItsEndWithoutAWord)
     // a band along the bottom away from the background above it.
     const TPicture picture = ReadPicture(dir + "/out/frame-000006.png", 200, 150);
     ASSERT_FALSE(picture.rgb.empty());
-    EXPECT_GT(picture.At(100, 75 + 22)[0], picture.At(2, 2)[0] + 100);
+    EXPECT_GT(picture.At(100, 75 + 22)[0], picture.At(2, 147)[0] + 100);
     // The background's blue follows its keys: 48 at the start, 140 from row 32 (4 s; at
     // 5 s the bar's flash is over).
     const TPicture start = ReadPicture(dir + "/out/frame-000000.png", 200, 150);
     const TPicture keyed = ReadPicture(dir + "/out/frame-000010.png", 200, 150);
     ASSERT_FALSE(start.rgb.empty() || keyed.rgb.empty());
-    EXPECT_NEAR(start.At(2, 2)[2], 48, 2);
-    EXPECT_NEAR(keyed.At(2, 2)[2], 140, 2);
-    const std::array<int, 3> corner = picture.At(2, 2);
-    const std::array<int, 3> band = picture.At(2, 140);
+    EXPECT_NEAR(start.At(2, 147)[2], 48, 2);
+    EXPECT_NEAR(keyed.At(2, 147)[2], 140, 2);
+    const std::array<int, 3> corner = picture.At(2, 147);  // y from the bottom
+    const std::array<int, 3> band = picture.At(2, 2);
     EXPECT_GT(std::abs(band[0] - corner[0]) + std::abs(band[1] - corner[1]) + std::abs(band[2] - corner[2]), 30);
 }
 
