@@ -111,11 +111,12 @@ void TKeysPanel::Draw(const TKeysEditor& keys, std::span<const TKeyedParameter> 
         for (int32_t i = 0; i < visibleRows; ++i) {
             curve_[static_cast<size_t>(i)] = keyed.ValueAt(static_cast<double>(firstRow + i) + 0.5);
         }
-        const auto [low, high] = std::minmax_element(curve_.begin(), curve_.end());
-        const float span = *high - *low;
+        const auto range = std::minmax_element(curve_.begin(), curve_.end());
+        const float low = *range.first;
+        const float span = *range.second - low;
         for (int32_t i = 1; span > 0.0f && i < visibleRows; ++i) {
             const auto at = [&](int32_t k) {
-                return x + 4.0f + (curve_[static_cast<size_t>(k)] - *low) / span * (ColumnWidth - 12.0f);
+                return x + 4.0f + (curve_[static_cast<size_t>(k)] - low) / span * (ColumnWidth - 12.0f);
             };
             const float y0 = origin.y + (static_cast<float>(i) - 0.5f) * lineHeight;
             draw->AddLine({at(i - 1), y0}, {at(i), y0 + lineHeight}, CurveColour, 1.5f);
