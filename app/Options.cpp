@@ -160,6 +160,9 @@ constexpr int LargestSide = 16384;
     if (run.loop && run.Offline()) {
         return "--loop plays in real time, not with --capture or --benchmark";
     }
+    if (options.listFiles && (edit || run.loop || run.Offline())) {
+        return "--list-files reads the script without playing it: not with --capture, --benchmark, --loop or --edit";
+    }
     if (edit && (run.loop || run.Offline())) {
         return "--edit plays in real time, not with --capture, --benchmark or --loop";
     }
@@ -290,6 +293,10 @@ void TCommandLine::DeclareOtherOptions()
            "file the demo reads is watched and reloaded when\nsaved; errors are shown and the last good demo plays "
            "on;\ntimeline, demotrack and script panels over the picture\n(Tab hides them; Ctrl+S saves the demotrack)",
            [](TOptions& options) { options.edit = true; });
+    Switch("--list-files",
+           "print the files the script reads, one a line: the\nscript line that reads it (0 for the script), a tab,\n"
+           "the absolute path; a missing file stops it with its\nline. Opens no window",
+           [](TOptions& options) { options.listFiles = true; });
     Switch("-h,--help", "print this text", [](TOptions& options) { options.help = true; });
 }
 

@@ -17,6 +17,7 @@ struct TOptions {
     std::string effectName;
     std::optional<std::string> newProject;  // --new: the folder to write a starter demo into, even ""
     bool edit = false;
+    bool listFiles = false;  // the dry pass: the files the script reads, nothing played
     TRunOptions run;
     std::string offlineOption;  // the first of --fps, --from, --to, --size given: they shape offline runs only
     std::string error;

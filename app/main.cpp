@@ -7,6 +7,7 @@
 #include "demo/ScriptError.h"
 #include "demo/ScriptWarnings.h"
 #include "demo/TSDemo.h"
+#include "demo/TScriptFiles.h"
 #include "edit/TEditSession.h"
 #include "edit/TEditorOverlay.h"
 #include "gl/DrawShortcuts.h"
@@ -148,6 +149,25 @@ int PrintReference(const TOptions& options)
     return 0;
 }
 
+// --list-files: the dry pass, no window and no sound.
+int ListFiles(const std::string& script)
+{
+    SetMessageSink(WriteMessageToStderr);
+    try {
+        for (const TScriptFile& file : ListScriptFiles(script)) {
+            PutOut(std::to_string(file.line) + "\t" + file.path + "\n");
+        }
+        return 0;
+    } catch (const EQuorvaneError& error) {
+        if (error.scriptLine > 0) {
+            std::fprintf(stderr, "%s:%d: %s\n", script.c_str(), error.scriptLine, error.what());
+        } else {
+            std::fprintf(stderr, "quorvane: %s\n", error.what());
+        }
+        return 1;
+    }
+}
+
 int WriteStarterProject(const std::string& folder)
 {
     std::string error;
@@ -194,6 +214,9 @@ int RunCommandLine(int argc, char** argv)
     }
     if (options.newProject) {
         return WriteStarterProject(*options.newProject);
+    }
+    if (options.listFiles) {
+        return ListFiles(options.script);
     }
     // Before SDL starts: it leaves handlers that are already set alone.
     std::signal(SIGINT, OnInterrupt);
