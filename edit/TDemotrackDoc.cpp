@@ -1,6 +1,7 @@
 #include "edit/TDemotrackDoc.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 TDemotrackDoc::TDemotrackDoc(int32_t tracks, int32_t rows)
