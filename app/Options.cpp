@@ -157,6 +157,10 @@ constexpr int LargestSide = 16384;
     if (run.benchmarkPasses > 1 && !run.capturePath.empty()) {
         return "--benchmark-passes measures; it does not capture";
     }
+    if (run.fullScreen && (run.Offline() || edit)) {
+        return std::string(*run.fullScreen ? "--fullscreen" : "--window") +
+               " chooses the screen of a real-time run: not with --capture, --benchmark or --edit";
+    }
     if (run.loop && run.Offline()) {
         return "--loop plays in real time, not with --capture or --benchmark";
     }
@@ -267,6 +271,11 @@ void TCommandLine::DeclareRunOptions()
            "draw without the shortcuts that keep the picture\n(culling, sprite trimming, base-level sampling,\ncopied "
            "patterns, nearest first, 1D ramps, empty\nfills): to compare captures",
            [](TOptions& options) { options.plainDrawing = true; });
+    Switch("--window", "play in a window whatever the script's FULLSCREEN says",
+           [](TOptions& options) { options.run.fullScreen = false; });
+    Switch("--fullscreen",
+           "play full screen at the desktop's mode, the picture\nletterboxed, whatever the script's FULLSCREEN says",
+           [](TOptions& options) { options.run.fullScreen = true; });
     Switch("--loop",
            "play the demo again from its start each time it ends,\nuntil Escape or the window closes (real time only)",
            [](TOptions& options) { options.run.loop = true; });
@@ -366,6 +375,7 @@ TOptions TCommandLine::Parse(int argc, const char* const* argv)
         options_.error = CombinationProblem(options_);
     }
     options_.headless = options_.headless || options_.run.Offline();
+    options_.scriptGiven = app_.count("SCRIPT") > 0;
     return options_;
 }
 }  // namespace

@@ -9,6 +9,7 @@
 
 struct TOptions {
     std::string script = "velmorak.qvn";
+    bool scriptGiven = false;  // named on the line, not the default
     bool headless = false;
     bool help = false;
     bool plainDrawing = false;  // every drawing shortcut off, to compare captures

@@ -1,7 +1,9 @@
 // Quorvane: plays a demo script. `quorvane [OPTIONS] [SCRIPT]`.
 #include "app/Options.h"
+#include "app/ReleaseMarker.h"
 #include "app/TStarterProject.h"
 #include "core/Errors.h"
+#include "core/FileBytes.h"
 #include "core/MessageBox.h"
 #include "demo/EffectCatalogue.h"
 #include "demo/ScriptError.h"
@@ -13,6 +15,7 @@
 #include "gl/DrawShortcuts.h"
 #include "host/TPlatformHost.h"
 #include "platform/PlatformOptions.h"
+#include "platform/ProgramFolder.h"
 
 #include <SDL2/SDL.h>
 
@@ -21,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -195,9 +199,39 @@ int FinishStandardOutput(int status)
     return status == 0 ? 1 : status;
 }
 
+// A player in a release folder, started without a script, plays the
+// marker's script from its own folder wherever it was started from: full
+// screen at the desktop's mode unless --window, as at a party.
+void ApplyReleaseFolder(TOptions& options)
+{
+    const std::string folder = ProgramFolder();
+    if (options.scriptGiven || folder.empty()) {
+        return;
+    }
+    const std::optional<std::vector<std::byte>> marker = ReadFileBytes(folder + ReleaseMarkerName);
+    if (!marker) {
+        return;
+    }
+    const std::optional<std::string> script =
+        ReleaseScript(std::string_view(reinterpret_cast<const char*>(marker->data()), marker->size()));
+    if (!script) {
+        return;
+    }
+    std::error_code moved;
+    std::filesystem::current_path(folder, moved);
+    if (moved) {
+        return;
+    }
+    options.script = *script;
+    if (!options.run.Offline() && !options.run.fullScreen) {
+        options.run.fullScreen = true;
+    }
+    PlatformOptions().desktopFullScreen = true;
+}
+
 int RunCommandLine(int argc, char** argv)
 {
-    const TOptions options = ParseOptions(argc, argv);
+    TOptions options = ParseOptions(argc, argv);
     if (options.help) {
         PutOut(UsageText());
         return 0;
@@ -215,6 +249,7 @@ int RunCommandLine(int argc, char** argv)
     if (options.newProject) {
         return WriteStarterProject(*options.newProject);
     }
+    ApplyReleaseFolder(options);
     if (options.listFiles) {
         return ListFiles(options.script);
     }
