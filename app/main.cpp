@@ -14,6 +14,7 @@
 #include "edit/TEditorOverlay.h"
 #include "gl/DrawShortcuts.h"
 #include "host/TPlatformHost.h"
+#include "platform/Environment.h"
 #include "platform/PlatformOptions.h"
 #include "platform/ProgramFolder.h"
 
@@ -43,8 +44,8 @@ void SetUpPlatform(bool headless)
 {
     PlatformOptions().headless = headless;
     if (headless) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        SetEnvironment("SDL_VIDEODRIVER", "offscreen");
+        SetEnvironment("SDL_AUDIODRIVER", "dummy");
         SetMessageSink(WriteMessageToStderr);
     } else {
         UseSdlMessageBoxes();
