@@ -71,6 +71,7 @@ bench: bootstrap
 	tools/play-demo $(BUILD) --prepare-only
 	QV_BENCH_DATA=$(BUILD)/production/data $(BUILD)/bench/qv_bench
 	tools/bench-production $(BUILD)
+	tools/bench-windows $(BUILD)
 
 # A folder a party machine runs as it is, its zip and the compo video, in
 # $(BUILD)/release/ (tools/release says what goes in). The player is built in

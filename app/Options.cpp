@@ -1,6 +1,7 @@
 #include "app/Options.h"
 
 #include "capture/FrameEncoder.h"
+#include "edit/TRocketClient.h"
 
 #include <CLI/CLI.hpp>
 
@@ -167,6 +168,9 @@ constexpr int LargestSide = 16384;
     if (options.listFiles && (edit || run.loop || run.Offline())) {
         return "--list-files reads the script without playing it: not with --capture, --benchmark, --loop or --edit";
     }
+    if (!options.syncTarget.empty() && !edit) {
+        return "--sync connects edit mode to a Rocket editor: give --edit too";
+    }
     if (edit && (run.loop || run.Offline())) {
         return "--edit plays in real time, not with --capture, --benchmark or --loop";
     }
@@ -267,6 +271,14 @@ void TCommandLine::DeclareRunOptions()
               options.run.benchmark = true;
               return TakeWholeNumber("--benchmark-passes", value, 100, options.run.benchmarkPasses);
           });
+    Value(
+        "--benchmark-windows", "SECONDS",
+        "--benchmark, and after the table the mean and 95th\npercentile of the whole frames in every SECONDS of\ndemo "
+        "time, and the worst such window",
+        [](const std::string& value, TOptions& options) {
+            options.run.benchmark = true;
+            return TakeWholeNumber("--benchmark-windows", value, 3600, options.run.benchmarkWindow);
+        });
     Switch("--plain-drawing",
            "draw without the shortcuts that keep the picture\n(culling, sprite trimming, base-level sampling,\ncopied "
            "patterns, nearest first, 1D ramps, empty\nfills): to compare captures",
@@ -306,6 +318,20 @@ void TCommandLine::DeclareOtherOptions()
            "print the files the script reads, one a line: the\nscript line that reads it (0 for the script), a tab,\n"
            "the absolute path; a missing file stops it with its\nline. Opens no window",
            [](TOptions& options) { options.listFiles = true; });
+    Value("--sync", "HOST[:PORT]",
+          "with --edit: keys come from a GNU Rocket editor at\nHOST (port 1338 by default), which seeks, pauses "
+          "and\nsaves "
+          "the track files",
+          [](const std::string& value, TOptions& options) {
+              std::string host;
+              uint16_t port = 0;
+              std::string error;
+              if (!TRocketClient::ParseTarget(value, host, port, error)) {
+                  return error;
+              }
+              options.syncTarget = value;
+              return std::string();
+          });
     Switch("-h,--help", "print this text", [](TOptions& options) { options.help = true; });
 }
 

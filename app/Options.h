@@ -19,6 +19,8 @@ struct TOptions {
     std::optional<std::string> newProject;  // --new: the folder to write a starter demo into, even ""
     bool edit = false;
     bool listFiles = false;  // the dry pass: the files the script reads, nothing played
+    // --sync: the Rocket editor edit mode connects to, HOST:PORT, empty when none.
+    std::string syncTarget;
     TRunOptions run;
     std::string offlineOption;  // the first of --fps, --from, --to, --size given: they shape offline runs only
     std::string error;

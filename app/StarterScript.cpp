@@ -30,6 +30,12 @@ LOADMUSIC music.wav
 TRACKER beat.trk
 // 120 beats a minute, 4 rows a beat: a row is 1/8 of a second.
 BPM 120
+// Keyed tracks: a parameter written @name follows the track "name" in
+// every frame. A track is a list of keys, each a value on a row and the way
+// it moves on to the next key (step, linear, smooth or ramp), kept in the
+// file keys_NAME.track (GNU Rocket's format). `quorvane --edit --sync
+// localhost` lets a Rocket editor change the keys while the demo plays.
+TRACKS keys
 //
 // Effects: LOAD name number, then the parameters of that effect.
 // Effect 0: a dark blue rectangle over the whole picture (E F G are red,
@@ -37,7 +43,8 @@ BPM 120
 LOAD plaincolor 0
 E 16
 F 20
-G 48
+// The blue follows the keyed track sky.blue.
+G @sky.blue
 // Effect 1: 40 copies of the logo as glowing sprites drifting in a box
 // (3D: the camera looks from (100, 100, 100) at the origin). F is the box's
 // half-size, G the sprites' largest size in hundredths, VX VY VZ their
@@ -62,6 +69,15 @@ H 256
 S 1500
 // Effect 3: a white flash over everything; its opacity comes from input 0.
 LOAD flash 3
+// Effect 7: the logo once more, added on top as a glow; its opacity SS (in
+// percent) fades in and out with the keyed track glow.
+LOAD plaintextureadd 7
+A logo.png
+X 272
+Y 172
+W 256
+H 256
+SS @glow
 // Effects 4 to 6, the scene of the second half: the effects between
 // quorvane::prtt and quorvane::rtt draw into a 128 x 128 picture, which
 // quorvane::pixelize (taking it from effect 5) shows as a shaking mosaic.
@@ -105,6 +121,10 @@ MOUNT 0
 LENGTH 2
 EFFECT 2
 INPUT 0 1 1 120 0
+BAR glow
+MOUNT 0
+LENGTH 2
+EFFECT 7
 // A flash on every bar: input 0 follows track 2, 300 ms on each side.
 BAR flash
 MOUNT 0
@@ -127,7 +147,8 @@ std::string TStarterProject::Readme(const std::string& folder)
            "(`--headless --capture demo.mp4` renders it to a video instead).\n"
            "\n"
            "What to change first: the colours of the background (`E`, `F`, `G`\n"
-           "under `LOAD plaincolor 0` in `demo.qvn`), the picture (replace\n"
+           "under `LOAD plaincolor 0` in `demo.qvn`; `G @sky.blue` follows the\n"
+           "keys in `keys_sky.blue.track`), the picture (replace\n"
            "`logo.png` with your own PNG, JPG, BMP or TGA and change the `A`\n"
            "line), and the timeline at the end of the script (`MOUNT` and\n"
            "`LENGTH` of each `BAR`). Then add effects: `quorvane --effects` lists\n"
@@ -135,7 +156,9 @@ std::string TStarterProject::Readme(const std::string& folder)
            "`music.wav` is a 16-second loop at 120 beats a minute and `beat.trk`\n"
            "the demotrack that marks its beats (track 1) and bars (track 2);\n"
            "replace the music with your own and make a demotrack as long as it\n"
-           "(track 0 must run to the end). A warning on standard error\n"
+           "(track 0 must run to the end). Keyed tracks (`keys_*.track`) are\n"
+           "edited live with a GNU Rocket editor: start it, then\n"
+           "`quorvane --edit --sync localhost demo.qvn`. A warning on standard error\n"
            "(`demo.qvn:12: warning: ...`) points at a line that does not do\n"
            "what it seems to.\n";
 }

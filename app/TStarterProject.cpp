@@ -1,5 +1,7 @@
 #include "app/TStarterProject.h"
 
+#include "demo/TrackFile.h"
+
 #include "demo/TDemoTracker.h"
 
 #include <png.h>
@@ -160,6 +162,24 @@ std::vector<std::byte> TStarterProject::Demotrack()
     return DemotrackFileBytes(Tracks, Rows, grid);
 }
 
+std::vector<TStarterProject::TKeyedTrack> TStarterProject::KeyedTracks()
+{
+    using I = TKeyInterpolation;
+    return {
+        // Eases up over the first two bars, drops at the second pattern,
+        // climbs back to the end.
+        {"sky.blue", {{0, 48.0f, I::Smooth}, {32, 140.0f, I::Step}, {64, 30.0f, I::Linear}, {127, 90.0f, I::Step}}},
+        // Speeds up into the first bar, fades out by the fourth, stays off
+        // until the last bars and swells again.
+        {"glow",
+         {{0, 0.0f, I::Ramp},
+          {16, 60.0f, I::Linear},
+          {48, 0.0f, I::Step},
+          {96, 0.0f, I::Smooth},
+          {124, 80.0f, I::Step}}},
+    };
+}
+
 std::vector<uint8_t> TStarterProject::Picture()
 {
     std::vector<uint8_t> rgba(static_cast<size_t>(PictureSide) * PictureSide * 4);
@@ -191,7 +211,12 @@ bool WriteFiles(const std::filesystem::path& dir, const std::string& folder, std
     const std::string readme = P::Readme(folder);
     const std::vector<std::byte> demotrack = P::Demotrack();
     errno = 0;
-    const bool written = WriteBytes(dir / P::ScriptFile, script.data(), script.size()) &&
+    bool tracks = true;
+    for (const P::TKeyedTrack& track : P::KeyedTracks()) {
+        const std::vector<std::byte> bytes = TrackFileBytes(track.keys);
+        tracks = tracks && WriteBytes(dir / TrackFileName(P::TracksBase, track.name), bytes.data(), bytes.size());
+    }
+    const bool written = tracks && WriteBytes(dir / P::ScriptFile, script.data(), script.size()) &&
                          WriteBytes(dir / P::ReadmeFile, readme.data(), readme.size()) &&
                          WriteBytes(dir / P::DemotrackFile, demotrack.data(), demotrack.size()) &&
                          WriteMusic(dir / P::MusicFile, P::Music()) && WritePicture(dir / P::PictureFile, P::Picture());

@@ -3,6 +3,8 @@
 // explains itself line by line, a generated music loop, a demotrack with a
 // beat, a picture and a README on what to change first. Everything is
 // generated here, the same bytes on every run; no GL, no SDL.
+#include "demo/TSyncTrack.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -16,6 +18,8 @@ public:
     static constexpr const char* DemotrackFile = "beat.trk";
     static constexpr const char* PictureFile = "logo.png";
     static constexpr const char* ReadmeFile = "README.md";
+    // Keyed tracks are the files TracksBase_NAME.track.
+    static constexpr const char* TracksBase = "keys";
 
     static constexpr int Bpm = 120;
     static constexpr int Rows = 128;  // 16 seconds: 8 rows a second at 120 beats a minute
@@ -30,6 +34,13 @@ public:
     // Eight tracks of Rows bytes: track 0 runs the demo, track 1 marks
     // every beat, track 2 every bar.
     [[nodiscard]] static std::vector<std::byte> Demotrack();
+    // The keyed tracks the script names: the background's blue and the
+    // glow's fade, one key of each interpolation among them.
+    struct TKeyedTrack {
+        const char* name;
+        std::vector<TSyncKey> keys;
+    };
+    [[nodiscard]] static std::vector<TKeyedTrack> KeyedTracks();
     // PictureSide x PictureSide RGBA, top row first: a glowing ring.
     [[nodiscard]] static std::vector<uint8_t> Picture();
 

@@ -12,6 +12,7 @@
 #include "demo/TScriptFiles.h"
 #include "edit/TEditSession.h"
 #include "edit/TEditorOverlay.h"
+#include "edit/TRocketClient.h"
 #include "gl/DrawShortcuts.h"
 #include "host/TPlatformHost.h"
 #include "platform/Environment.h"
@@ -26,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace {
@@ -263,6 +265,15 @@ int RunCommandLine(int argc, char** argv)
         std::signal(SIGTERM, TEditSession::Interrupt);
         TEditSession session(options.script);
         const TEditorOverlay panels(session, options.script);
+        std::unique_ptr<TRocketClient> sync;
+        if (!options.syncTarget.empty()) {
+            std::string host;
+            uint16_t port = 0;
+            std::string error;
+            (void)TRocketClient::ParseTarget(options.syncTarget, host, port, error);  // checked with the options
+            sync = std::make_unique<TRocketClient>(host, port);
+            AttachRocketClient(session, *sync);
+        }
         return session.Run();
     }
     // The window, the context and the sound device go with the process.

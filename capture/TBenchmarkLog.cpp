@@ -179,6 +179,56 @@ std::string TBenchmarkLog::Report(const std::vector<std::string>& labels) const
     return report + Summary();
 }
 
+std::string TBenchmarkLog::WindowReport(double windowSeconds) const
+{
+    std::string report = "window (s)          frames frame mean frame p95  (ms)\n";
+    if (frames_.empty() || !(windowSeconds > 0.0)) {
+        return report;
+    }
+    const double first = frames_.front().demoSeconds;
+    const double last = frames_.back().demoSeconds;
+    // Frames are in demo-time order, so a window is a run of them.
+    const auto statsFrom = [&](double from, double to, size_t& count) {
+        std::vector<double> times;
+        for (const TFrame& frame : frames_) {
+            if (frame.demoSeconds >= from && frame.demoSeconds < to) {
+                times.push_back(frame.milliseconds);
+            }
+        }
+        count = times.size();
+        return StatsOf(std::move(times));
+    };
+    char line[256];
+    for (double from = first; from <= last; from += windowSeconds) {
+        size_t count = 0;
+        const TStats stats = statsFrom(from, from + windowSeconds, count);
+        std::snprintf(line, sizeof line, "%8.1f-%-8.1f %8zu %10.2f %9.2f\n", from, from + windowSeconds, count,
+                      stats.mean, stats.p95);
+        report += line;
+    }
+    TStats worst;
+    double worstFrom = -1.0;
+    size_t worstCount = 0;
+    // Only windows the run covers whole: a last window of a frame or two
+    // says nothing. A run shorter than a window has its first one.
+    const double lastStart = std::max(std::floor(first), last - windowSeconds);
+    for (double from = std::floor(first); from <= lastStart + 1e-9; from += 1.0) {
+        size_t count = 0;
+        const TStats stats = statsFrom(from, from + windowSeconds, count);
+        if (count > 0 && stats.mean > worst.mean) {
+            worst = stats;
+            worstFrom = from;
+            worstCount = count;
+        }
+    }
+    if (worstFrom >= 0.0) {
+        std::snprintf(line, sizeof line, "worst window %.0f-%.0f s: %zu frames, mean %.2f ms, p95 %.2f ms\n", worstFrom,
+                      worstFrom + windowSeconds, worstCount, worst.mean, worst.p95);
+        report += line;
+    }
+    return report;
+}
+
 std::string TBenchmarkLog::Summary() const
 {
     std::vector<double> times;

@@ -28,6 +28,11 @@ public:
     // own time, and of the whole frames it ran in; then a line for the run
     // and one for the start-up, when set.
     [[nodiscard]] std::string Report(const std::vector<std::string>& labels) const;
+    // The whole frames of every span of windowSeconds of demo time, from the
+    // first frame on, one line each (mean and 95th percentile), then the
+    // worst such span starting on any whole second that
+    // the run covers whole: where speed work starts.
+    [[nodiscard]] std::string WindowReport(double windowSeconds) const;
     // A standalone SVG picture of the run.
     [[nodiscard]] std::string Plot(const std::vector<std::string>& labels) const;
 

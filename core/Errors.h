@@ -3,6 +3,7 @@
 // point shows it in a box captioned "Error" and exits non-zero.
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 class EQuorvaneError : public std::runtime_error {
 public:
@@ -16,7 +17,14 @@ public:
 // A file that could not be opened: "Cannot open file <name>".
 class EFileOpenError : public EQuorvaneError {
 public:
-    explicit EFileOpenError(const std::string& fileName) : EQuorvaneError("Cannot open file " + fileName) {}
+    explicit EFileOpenError(const std::string& fileName, std::string why = {})
+        : EQuorvaneError("Cannot open file " + fileName), reason(std::move(why))
+    {
+    }
+
+    // Why not ("No such file or directory"), empty when unknown. Kept apart:
+    // the message is the system's own; edit mode adds the reason to it.
+    std::string reason;
 };
 
 // A read past the end of a stream: "Stream read error".

@@ -112,7 +112,7 @@ std::vector<std::byte> ReadFileBytesOrThrow(const std::string& path)
 {
     auto bytes = ReadFileBytes(path);
     if (!bytes) {
-        throw EFileOpenError(path);
+        throw EFileOpenError(path, UnreadableReason(path));
     }
     return std::move(*bytes);
 }

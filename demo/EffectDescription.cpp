@@ -20,6 +20,20 @@ std::string FileList(std::span<const char* const> files)
     return list.empty() ? "none" : list;
 }
 
+bool IsTextField(const char* field)
+{
+    return field[1] == '\0' && (field[0] == 'A' || field[0] == 'B' || field[0] == 'C');
+}
+
+// Whether a track can drive the parameter, in a few words; "" for text.
+const char* Keying(const TParameterInfo& parameter)
+{
+    if (IsTextField(parameter.field)) {
+        return "";
+    }
+    return CanFollowTrack(parameter) ? "follows @track" : "fixed at load";
+}
+
 // The parameter's unit, default and range on one line.
 std::string ValueFacts(const TParameterInfo& parameter)
 {
@@ -27,7 +41,11 @@ std::string ValueFacts(const TParameterInfo& parameter)
     if (*parameter.unit) {
         facts += std::string(parameter.unit) + "; ";
     }
-    return facts + "default " + parameter.defaultValue + "; " + parameter.range;
+    facts += std::string("default ") + parameter.defaultValue + "; " + parameter.range;
+    if (*Keying(parameter)) {
+        facts += std::string("; ") + Keying(parameter);
+    }
+    return facts;
 }
 
 // A table cell: a bar would end the cell early.
@@ -56,8 +74,18 @@ constexpr const char* MarkdownPreface =
     "pixels of the script's `RESOLUTIONX` x `RESOLUTIONY` picture, origin at\n"
     "the bottom left, y up; the picture is scaled to the window. Input values\n"
     "come from `INPUT` lines of the timeline entry that runs the effect.\n"
-    "Files are looked up relative to the working directory (or `DATADIR`).\n";
+    "Files are looked up relative to the working directory (or `DATADIR`).\n"
+    "A numeric parameter marked *follows @track* may name a keyed track\n"
+    "instead of a number (`W @width`): it then takes the track's value at\n"
+    "every frame, written as the script writes the number (`S`, `SS` in\n"
+    "percent; `E`, `F`, `G` rounded half to even). One *fixed at load* is read\n"
+    "once, before the first frame, and takes a number only.\n";
 }  // namespace
+
+bool CanFollowTrack(const TParameterInfo& parameter)
+{
+    return !IsTextField(parameter.field) && !parameter.fixedAtLoad;
+}
 
 std::span<const char* const> ParameterKeywords()
 {
@@ -118,10 +146,10 @@ std::string EffectReferenceMarkdown(std::span<const TEffectDescription* const> e
         if (effect->parameters.empty()) {
             text += "Parameters: none.\n\n";
         } else {
-            text += "| parameter | meaning | unit | default | range |\n|---|---|---|---|---|\n";
+            text += "| parameter | meaning | unit | default | range | keys |\n|---|---|---|---|---|---|\n";
             for (const TParameterInfo& p : effect->parameters) {
                 text += "| `" + std::string(p.field) + "` | " + Cell(p.meaning) + " | " + Cell(p.unit) + " | " +
-                        Cell(p.defaultValue) + " | " + Cell(p.range) + " |\n";
+                        Cell(p.defaultValue) + " | " + Cell(p.range) + " | " + Cell(Keying(p)) + " |\n";
             }
             text += "\n";
         }

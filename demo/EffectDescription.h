@@ -17,7 +17,14 @@ struct TParameterInfo {
     const char* unit;          // "" when the value has none (a file name, a mode)
     const char* defaultValue;  // what the effect uses when the script does not set it
     const char* range;         // the values that make sense
+    // Read once when the effect loads (a count that sizes a buffer, a
+    // texture's side, a mode): a keyed track cannot drive it.
+    bool fixedAtLoad = false;
 };
+
+// Whether a script may bind the parameter to a keyed track (`X @name`):
+// numeric and not fixed at load.
+[[nodiscard]] bool CanFollowTrack(const TParameterInfo& parameter);
 
 struct TEffectDescription {
     const char* name;     // the script name LOAD uses

@@ -6,22 +6,37 @@
 
 namespace {
 bool g_endedWithError = false;
-bool g_playsOn = false;
+TAfterScriptError g_after = TAfterScriptError::Ends;
 }  // namespace
+
+void SetAfterScriptError(TAfterScriptError after)
+{
+    g_after = after;
+}
 
 void SetScriptErrorPlaysOn(bool playsOn)
 {
-    g_playsOn = playsOn;
+    g_after = playsOn ? TAfterScriptError::PlaysOn : TAfterScriptError::Ends;
 }
 
 const char* CurrentScriptErrorBanner()
 {
-    return g_playsOn ? PlaysOnScriptErrorBanner : ScriptErrorBanner;
+    switch (g_after) {
+    case TAfterScriptError::PlaysOn: return PlaysOnScriptErrorBanner;
+    case TAfterScriptError::StartsOnSave: return StartsOnSaveScriptErrorBanner;
+    case TAfterScriptError::Ends: break;
+    }
+    return ScriptErrorBanner;
 }
 
 const char* ScriptErrorEnding()
 {
-    return g_playsOn ? "; the demo plays on with the last good script" : ". Demo will now crash";
+    switch (g_after) {
+    case TAfterScriptError::PlaysOn: return "; the demo plays on with the last good script";
+    case TAfterScriptError::StartsOnSave: return "; the demo starts with the first good save";
+    case TAfterScriptError::Ends: break;
+    }
+    return ". Demo will now crash";
 }
 
 void ScriptError(const std::string& description)

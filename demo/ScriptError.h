@@ -10,8 +10,20 @@ inline constexpr const char* ScriptErrorBanner =
 inline constexpr const char* PlaysOnScriptErrorBanner =
     "Quorvane Revidivodo\nError in demoscript: the demo plays on with the last good script\nDescription: ";
 
-// Whether a script error leaves a demo playing (edit mode), which picks the
-// banner and the ending of the messages that say the demo stops.
+// Edit mode before its first good build has no demo to play on with: the
+// demo starts with the first save that builds.
+inline constexpr const char* StartsOnSaveScriptErrorBanner =
+    "Quorvane Revidivodo\nError in demoscript: the demo starts with the first good save\nDescription: ";
+
+// What a script error does to the demo, which picks the banner and the ending
+// of the messages that say the demo stops.
+enum class TAfterScriptError {
+    Ends,         // a plain run
+    PlaysOn,      // edit mode: the last good build plays on
+    StartsOnSave  // edit mode with no good build yet
+};
+void SetAfterScriptError(TAfterScriptError after);
+// PlaysOn when playsOn, else Ends.
 void SetScriptErrorPlaysOn(bool playsOn);
 [[nodiscard]] const char* CurrentScriptErrorBanner();
 // " Demo will now crash" in a plain run; in edit mode what happens instead.

@@ -1,5 +1,7 @@
 #include "demo/TDemoScript.h"
 
+#include "demo/TrackFile.h"
+
 std::string WindowTitle(const TDemoSettings& settings)
 {
     return settings.DemoName + " by " + settings.GroupName + " :: " + settings.PartyName + " " + settings.Year +
@@ -12,4 +14,9 @@ TSEffect* TDemoScript::EffectAt(int32_t number) const
         return nullptr;
     }
     return Effects[static_cast<size_t>(number)].get();
+}
+
+std::string TDemoScript::TrackFilePath(int32_t track) const
+{
+    return TrackFileName(TracksBase, SyncTracks.Track(track).Name());
 }

@@ -4,9 +4,11 @@
 // (it is the demo object's base) and its frame loop reads it. Plain data,
 // main thread only; no GL.
 #include "core/Types.h"
+#include "demo/KeyedParameters.h"
 #include "demo/TDemoHost.h"
 #include "demo/TDemoTracker.h"
 #include "demo/TScriptBar.h"
+#include "demo/TSyncTrack.h"
 
 #include <cstdint>
 #include <memory>
@@ -48,6 +50,14 @@ struct TDemoScript {
     std::unique_ptr<TDemoTracker> Tracker;
     std::string TrackerFile;               // absolute path of the demotrack file, empty when none was named
     std::vector<std::string> EffectNames;  // catalogue name by effect number
+
+    // Keyed tracks: the ones the script names with @, in the order it first
+    // names them, read from TracksBase's files; and the fields they drive.
+    TSyncTrackSet SyncTracks;
+    std::string TracksBase = "sync";  // absolute once a track is read
+    std::vector<TKeyedParameter> KeyedParameters;
+    // The file of the track with this index.
+    [[nodiscard]] std::string TrackFilePath(int32_t track) const;
 
     // The effect loaded with this number, or nullptr.
     [[nodiscard]] TSEffect* EffectAt(int32_t number) const;

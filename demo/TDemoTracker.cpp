@@ -103,14 +103,22 @@ int32_t TDemoTracker::RowAt(float t) const
 {
     // Single precision, step by step: the rows the author placed events on
     // must come out the same on every machine.
-    const float beats4 = t * 4.0f * bpm;
+    const float beats4 = t * rowsPerBeat * bpm;
     const float rows = beats4 / 60.0f;
     return TruncateToRow(rows);
 }
 
+double TDemoTracker::RowPosition(float t) const
+{
+    const float beats4 = t * rowsPerBeat * bpm;
+    const float rows = beats4 / 60.0f;
+    return rows == rows ? static_cast<double>(rows) : 0.0;
+}
+
 float TDemoTracker::TimeOfRow(int32_t row) const
 {
-    return static_cast<float>((60.0 / static_cast<double>(bpm)) * (static_cast<double>(row) / 4.0));
+    return static_cast<float>((60.0 / static_cast<double>(bpm)) *
+                              (static_cast<double>(row) / static_cast<double>(rowsPerBeat)));
 }
 
 uint8_t TDemoTracker::ByteAt(int32_t track, int32_t row) const

@@ -60,6 +60,10 @@ public:
     void LoadDemotrackBytes(std::span<const std::byte> bytes, const std::string& fileName);
 
     [[nodiscard]] int32_t RowAt(float t) const;
+    // The row at t with its fraction, from the same single-precision steps
+    // as RowAt, so that its whole part is RowAt's row: keyed tracks move
+    // between rows with it.
+    [[nodiscard]] double RowPosition(float t) const;
     [[nodiscard]] float TimeOfRow(int32_t row) const;
     // Weight of the track's events of this value around time t: a triangle of
     // height 1 and half-width `width` seconds per event, summed.
@@ -93,6 +97,9 @@ public:
     [[nodiscard]] int32_t RowCount(int32_t track) const;
 
     float bpm = 0.0f;
+    // Rows to a beat: 4 unless the script's ROWSPERBEAT says otherwise
+    // (3 or 6 for triplets).
+    float rowsPerBeat = 4.0f;
 
     // Where a binding to a missing track is reported (the script-error box by
     // default). Reported once per track index.

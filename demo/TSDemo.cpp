@@ -40,6 +40,8 @@ void TSDemo::FinishStartUp()
 {
     reader_.CheckWholeScript();
     QuitRequested = false;
+    // An effect may read a keyed parameter while it loads: the start's value.
+    ApplyKeyedParameters(KeyedParameters, SyncTracks, Effects, Tracker->RowPosition(Settings.StartTime));
     LoadEffects();
     host_.StartUp(MusicLoaded, Settings.StartTime, Settings.Speed, ExpectedEnd());
 }
@@ -107,6 +109,7 @@ void TSDemo::Frame()
     FrameTime = host_.FrameDelta();
     host_.PollKeyboard();
     const int32_t row = Tracker->RowAt(DemoTime);
+    ApplyKeyedParameters(KeyedParameters, SyncTracks, Effects, Tracker->RowPosition(DemoTime));
     for (size_t i = 0; i < Bars.size(); ++i) {
         TScriptBar& bar = Bars[i];
         if (bar.start <= row && int64_t{row} < int64_t{bar.start} + bar.length) {

@@ -5,6 +5,7 @@
 #include "core/TextEncoding.h"
 #include "demo/EffectCatalogue.h"
 #include "demo/ScriptError.h"
+#include "demo/TrackFile.h"
 
 #include <algorithm>
 #include <cctype>
@@ -25,6 +26,8 @@ constexpr int32_t MaxResolution = 16384;
 constexpr int32_t MaxSpeedPercent = 25600;
 // 1000 beats a second: far beyond music, still rows that fit their counters.
 constexpr double MaxBpm = 60000.0;
+// Rows to a beat: 2 to 16 are what music needs; more is still a grid.
+constexpr int32_t MaxRowsPerBeat = 96;
 // An envelope's half-width, in milliseconds: an hour.
 constexpr double MaxInputWidthMs = 3600000.0;
 
@@ -141,6 +144,8 @@ std::span<const TScriptReader::TCommand> TScriptReader::CommandTable()
         {{"EXCLUSIVE", TScriptArguments::Values}, &TScriptReader::CmdExclusive},
         {{"TRACKER", TScriptArguments::Name}, &TScriptReader::CmdTracker},
         {{"BPM", TScriptArguments::Values}, &TScriptReader::CmdBpm},
+        {{"ROWSPERBEAT", TScriptArguments::Values}, &TScriptReader::CmdRowsPerBeat},
+        {{"TRACKS", TScriptArguments::Name}, &TScriptReader::CmdTracks},
         {{"INIT", TScriptArguments::Values}, &TScriptReader::CmdInit},
         {{"LOAD", TScriptArguments::Effect}, &TScriptReader::CmdLoad},
         {{"X", TScriptArguments::Values}, &TScriptReader::CmdFloatParam},
@@ -423,6 +428,93 @@ void TScriptReader::CmdBpm()
     script_.Tracker->bpm = static_cast<float>(bpm);
 }
 
+void TScriptReader::CmdRowsPerBeat()
+{
+    const int32_t rows = parser_.IntToken(1);
+    if (!script_.Tracker) {
+        FatalScriptError("ROWSPERBEAT sets the rows of the demotrack: put TRACKER before it");
+    }
+    if (rows < 1 || rows > MaxRowsPerBeat) {
+        FatalScriptError("ROWSPERBEAT " + std::to_string(rows) + " is outside 1 to " + std::to_string(MaxRowsPerBeat));
+    }
+    script_.Tracker->rowsPerBeat = static_cast<float>(rows);
+}
+
+void TScriptReader::CmdTracks()
+{
+    const std::string base = parser_.RestOfLine(1);
+    if (base.empty()) {
+        FatalScriptError("TRACKS needs the start of the track files' names (TRACKS sync gives sync_NAME.track)");
+    }
+    // The files of tracks already read would lie elsewhere than their saves.
+    if (script_.SyncTracks.Count() > 0) {
+        FatalScriptError("TRACKS comes after @" + script_.SyncTracks.Track(0).Name() +
+                         ": put it before the first parameter that follows a track");
+    }
+    std::error_code noFolder;
+    const std::filesystem::path absolute = std::filesystem::absolute(base, noFolder);
+    script_.TracksBase = noFolder ? base : absolute.lexically_normal().string();
+}
+
+int32_t TScriptReader::UseTrack(const std::string& name)
+{
+    const int32_t known = script_.SyncTracks.Find(name);
+    if (known >= 0) {
+        return known;
+    }
+    if (const std::string problem = TrackNameProblem(name); !problem.empty()) {
+        FatalScriptError(problem);
+    }
+    if (!std::filesystem::path(script_.TracksBase).is_absolute()) {
+        std::error_code noFolder;
+        const std::filesystem::path absolute = std::filesystem::absolute(script_.TracksBase, noFolder);
+        if (!noFolder) {
+            script_.TracksBase = absolute.lexically_normal().string();
+        }
+    }
+    const int32_t index = script_.SyncTracks.Add(name);
+    const std::string path = script_.TrackFilePath(index);
+    const std::optional<std::vector<std::byte>> bytes = ReadFileBytes(path);
+    if (!bytes) {
+        Warn(currentLine_, "the track @" + name + " has no file " + path + " (" + UnreadableReason(path) +
+                               "): it holds no keys and reads 0");
+        return index;
+    }
+    script_.SyncTracks.Track(index).SetKeys(ReadTrackFile(*bytes, path));
+    return index;
+}
+
+bool TScriptReader::BindKeyedParameter()
+{
+    const std::string& keyword = parser_.Token(0);
+    const std::string& value = parser_.Token(1);
+    if (value.empty() || value[0] != '@') {
+        return false;
+    }
+    TSEffect& effect = CurrentEffectOrFail(keyword.c_str());
+    WarnUnreadParameter(keyword);
+    const std::string& name = script_.EffectNames[static_cast<size_t>(script_.CurrentEffect)];
+    const TEffectDescription* description = FindEffectDescription(name);
+    const TParameterInfo* parameter = description ? FindParameter(*description, keyword) : nullptr;
+    if (parameter && !CanFollowTrack(*parameter)) {
+        FatalScriptError(keyword + " " + value + ": " + name + " (effect " + std::to_string(script_.CurrentEffect) +
+                         ") reads " + keyword + " once when it loads (" + parameter->meaning +
+                         "), so it cannot follow a track; give it a number");
+    }
+    const TKeyedField field = *KeyedFieldOf(keyword);
+    const int32_t track = UseTrack(value.substr(1));
+    Unbind(script_.KeyedParameters, script_.CurrentEffect, field);
+    script_.KeyedParameters.push_back(TKeyedParameter{script_.CurrentEffect, field, track, currentLine_});
+    // The value before the first frame, as at the start of the demotrack.
+    SetKeyedField(effect, field, script_.SyncTracks.Track(track).ValueAt(0.0));
+    return true;
+}
+
+void TScriptReader::UnbindParameter(const std::string& keyword)
+{
+    Unbind(script_.KeyedParameters, script_.CurrentEffect, *KeyedFieldOf(keyword));
+}
+
 void TScriptReader::CmdInit()
 {
     if (host_.Initialised()) {
@@ -464,6 +556,7 @@ void TScriptReader::CmdLoad()
                                std::to_string(effectLines_[slot]) + ")");
     }
     effectLines_[slot] = currentLine_;
+    std::erase_if(script_.KeyedParameters, [number](const TKeyedParameter& b) { return b.effect == number; });
     script_.EffectNames[static_cast<size_t>(number)] = name;
     effect->Index = number;
     script_.Effects[static_cast<size_t>(number)] = std::move(effect);
@@ -473,9 +566,13 @@ void TScriptReader::CmdLoad()
 void TScriptReader::CmdFloatParam()
 {
     const std::string& keyword = parser_.Token(0);
+    if (BindKeyedParameter()) {
+        return;
+    }
     const float value = static_cast<float>(parser_.FloatToken(1));
     TSEffect& effect = CurrentEffectOrFail(keyword.c_str());
     WarnUnreadParameter(keyword);
+    UnbindParameter(keyword);
     float TSEffect::*const fields[] = {&TSEffect::X, &TSEffect::Y,  &TSEffect::Z,  &TSEffect::H, &TSEffect::W,
                                        &TSEffect::D, &TSEffect::VX, &TSEffect::VY, &TSEffect::VZ};
     const char* const names[] = {"X", "Y", "Z", "H", "W", "D", "VX", "VY", "VZ"};
@@ -489,9 +586,13 @@ void TScriptReader::CmdFloatParam()
 void TScriptReader::CmdPercentParam()
 {
     const std::string& keyword = parser_.Token(0);
+    if (BindKeyedParameter()) {
+        return;
+    }
     const float value = static_cast<float>(parser_.IntToken(1) / 100.0);
     TSEffect& effect = CurrentEffectOrFail(keyword.c_str());
     WarnUnreadParameter(keyword);
+    UnbindParameter(keyword);
     (keyword == "S" ? effect.S : effect.SS) = value;
 }
 
@@ -507,9 +608,13 @@ void TScriptReader::CmdStringParam()
 void TScriptReader::CmdIntParam()
 {
     const std::string& keyword = parser_.Token(0);
+    if (BindKeyedParameter()) {
+        return;
+    }
     const int32_t value = parser_.IntToken(1);
     TSEffect& effect = CurrentEffectOrFail(keyword.c_str());
     WarnUnreadParameter(keyword);
+    UnbindParameter(keyword);
     const std::string problem = effect.IntFieldProblem(keyword[0], value);
     if (!problem.empty()) {
         FatalScriptError(keyword + " " + std::to_string(value) + " " + problem + " (" +

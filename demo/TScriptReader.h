@@ -73,6 +73,11 @@ private:
     [[nodiscard]] int32_t ResolutionArg(const char* keyword) const;
     void CheckInputTrack(const InputSlot& slot, int line) const;
     void RequireInit(const char* keyword) const;
+    // A parameter line whose value is @track: binds it and returns true.
+    bool BindKeyedParameter();
+    // Any binding of the current effect's field ends: a number follows.
+    void UnbindParameter(const std::string& keyword);
+    [[nodiscard]] int32_t UseTrack(const std::string& name);
 
     // Warnings: never change what the demo does.
     void Warn(int line, std::string message);
@@ -105,6 +110,8 @@ private:
     void CmdExclusive() { settings_.Exclusive = parser_.BoolArg(1); }
     void CmdTracker();
     void CmdBpm();
+    void CmdRowsPerBeat();
+    void CmdTracks();
     void CmdInit();
     void CmdLoad();
     void CmdFloatParam();

@@ -33,6 +33,12 @@ TDemoBuilder::TResult TDemoBuilder::Build(bool quiet, std::map<std::string, int>
     return result;
 }
 
+std::string TDemoBuilder::WithReason(const EQuorvaneError& error)
+{
+    const auto* open = dynamic_cast<const EFileOpenError*>(&error);
+    return open && !open->reason.empty() ? std::string(error.what()) + ": " + open->reason : error.what();
+}
+
 bool TDemoBuilder::Read(TSDemo& demo)
 {
     try {
@@ -42,7 +48,7 @@ bool TDemoBuilder::Read(TSDemo& demo)
     } catch (const EDemoAbort&) {
         // Its box has been shown, with the line.
     } catch (const EQuorvaneError& error) {
-        report_(error.scriptLine > 0 ? error.scriptLine : demo.CurrentLine(), error.what());
+        report_(error.scriptLine > 0 ? error.scriptLine : demo.CurrentLine(), WithReason(error));
     } catch (const std::exception& error) {
         report_(demo.CurrentLine(), error.what());
     }

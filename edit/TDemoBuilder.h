@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+class EQuorvaneError;
 class TSDemo;
 
 class TDemoBuilder {
@@ -34,6 +35,9 @@ public:
     // The demo being built while Build runs, else nullptr: a box shown now is
     // its line's.
     [[nodiscard]] const TSDemo* Building() const { return building_; }
+    // An error's message as edit mode shows it: a file that did not open
+    // says why, since in edit mode it is often being saved or moved just then.
+    [[nodiscard]] static std::string WithReason(const EQuorvaneError& error);
 
 private:
     // Reads the script into demo; false with the error reported.

@@ -131,6 +131,9 @@ void TEditHost::RestoreStartState()
     glMatrixMode(GL_MODELVIEW);
     glLoadMatrixf(startModelView_.data());
     glMatrixMode(static_cast<GLenum>(startMatrixMode_));
+    // The window may have changed size, or given part of itself to panels,
+    // since the state was saved.
+    UseLayoutViewport();
 }
 
 void TEditHost::Present()

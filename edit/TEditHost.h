@@ -34,6 +34,8 @@ public:
     [[nodiscard]] bool EscapeDown() const override { return false; }
     void Present() override;
 
+    // The font and the start state are made (a build got through its script).
+    [[nodiscard]] bool StartedUp() const { return startedUp_; }
     // Before a build: the music the build names is chosen afresh, and GL is
     // put back into the state a new window starts with (effects and the
     // status line leave theirs), as an offline run's first frame finds it.

@@ -7,7 +7,9 @@
 using TEditKey = TKeyPress;
 
 namespace EditKeys {
+inline constexpr int Escape = 0x01;
 inline constexpr int Tab = 0x0F;
+inline constexpr int Enter = 0x1C;
 inline constexpr int Backspace = 0x0E;
 inline constexpr int Home = 0xC7;
 inline constexpr int Up = 0xC8;

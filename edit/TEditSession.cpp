@@ -54,7 +54,6 @@ void TEditSession::Interrupt(int signal)
 void TEditSession::Start()
 {
     SetMessageSink([this](const std::string& caption, const std::string& text) { ShowError(caption, text); });
-    SetScriptErrorPlaysOn(true);
     Rebuild(false);
     if (!host_.Initialised()) {
         // The script failed before its INIT: a plain window shows why.
@@ -67,6 +66,10 @@ void TEditSession::Start()
             ended_ = true;  // no window at all: nothing can be shown
             return;
         }
+    }
+    if (!host_.StartedUp()) {
+        // The script failed after its INIT, or before it: the font the error
+        // is written in comes with the start-up the script never reached.
         host_.StartUp(false, 0.0f, 1.0f, -1.0f);
     }
     TKeyPresses::Start();
@@ -89,6 +92,9 @@ int TEditSession::Run()
 void TEditSession::Frame()
 {
     HandleKeys();
+    for (const auto& start : frameStarts_) {
+        start();
+    }
     HandleChangedFiles();
     AdvanceClock();
     if (reloadPending_ || seekPending_) {
@@ -134,6 +140,7 @@ void TEditSession::Rebuild(bool quiet)
     const std::vector<uint32_t> since = TakeNewTextureNames();
     demoTextures_.insert(demoTextures_.end(), since.begin(), since.end());
     error_.clear();
+    SetAfterScriptError(demo_ ? TAfterScriptError::PlaysOn : TAfterScriptError::StartsOnSave);
     TWorkingFolders::TBuildScope scope(folders_);
     TDemoBuilder::TResult built = builder_.Build(quiet, RegisteredTextureFiles());
     // A box shown while building (a texture or the music that failed) fails
@@ -243,6 +250,18 @@ void TEditSession::SeekTo(double seconds)
     ApplyMusicState();
 }
 
+void TEditSession::SetPaused(bool paused)
+{
+    if (paused == transport_.Paused()) {
+        return;
+    }
+    if (!paused) {
+        lastFrame_ = std::chrono::steady_clock::now();  // the pause is not a frame's length
+    }
+    transport_.SetPaused(paused);
+    ApplyMusicState();
+}
+
 void TEditSession::HandleKeys()
 {
     for (const TKeyPress& press : TKeyPresses::Take()) {
@@ -302,7 +321,7 @@ bool TEditSession::ReloadDemotrack()
     try {
         tracker->LoadDemotrack(demo_->TrackerFile);
     } catch (const EQuorvaneError& error) {
-        Report(Located(trackerLine, error.what()));
+        Report(Located(trackerLine, TDemoBuilder::WithReason(error)));
         return false;
     }
     // The script's TRACKER refuses a demotrack without rows; so does a save.
@@ -313,6 +332,7 @@ bool TEditSession::ReloadDemotrack()
         return false;
     }
     tracker->bpm = demo_->Tracker->bpm;
+    tracker->rowsPerBeat = demo_->Tracker->rowsPerBeat;
     tracker->reportError = demo_->Tracker->reportError;
     // Into the same object: panels that edit the live tracker keep it.
     *demo_->Tracker = std::move(*tracker);
@@ -350,8 +370,9 @@ void TEditSession::AdvanceClock()
     if (!demo_ || transport_.Paused()) {
         return;
     }
-    const double next = music_ != 0 ? static_cast<double>(MusicPosition(music_))
-                                    : transport_.Time() + real * transport_.Speed() * demo_->Settings.Speed;
+    const double next =
+        TTransport::PlayedTo(transport_.Time(), real, transport_.Speed() * demo_->Settings.Speed,
+                             static_cast<double>(MusicPosition(music_)), static_cast<double>(MusicSeconds(music_)));
     switch (transport_.MoveTo(next)) {
     case TTransportMove::Wrapped: seekPending_ = true; break;
     case TTransportMove::Ended: ApplyMusicState(); break;
@@ -392,7 +413,7 @@ void TEditSession::DrawOverlays()
     for (const auto& draw : overlays_) {
         draw();
     }
-    if (showStatus) {
-        status_.Draw(error_, transport_.StatusText());
+    if (showStatus && !statusInPanels) {
+        status_.Draw(error_, transport_.StatusText() + statusNote);
     }
 }

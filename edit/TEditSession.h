@@ -60,10 +60,17 @@ public:
     static void Interrupt(int signal);
 
     [[nodiscard]] bool Ended() const { return ended_; }
+    // Ends the session after this frame (a quit the editor agreed to).
+    void Quit() { ended_ = true; }
     [[nodiscard]] TTransport& Transport() { return transport_; }
     // Moves the playhead there (a panel's seek); the demo is brought to the
     // new time before the next frame, as a transport key's seek is.
     void SeekTo(double seconds);
+    // Pauses or plays, as Space does (a sync editor's request).
+    void SetPaused(bool paused);
+    // Called at the start of every frame, before the clock moves, in the
+    // order added: a sync connection reads its editor here.
+    void AddFrameStart(std::function<void()> start) { frameStarts_.push_back(std::move(start)); }
     // The demo that plays; nullptr until a build has succeeded.
     [[nodiscard]] TSDemo* Demo() { return demo_.get(); }
     [[nodiscard]] TEditHost& Host() { return host_; }
@@ -92,6 +99,10 @@ public:
     // (the editor's unsaved changes).
     std::function<bool()> mayClose;
     bool showStatus = true;
+    // Added to the transport's state in the status line (the editor's record mode).
+    std::string statusNote;
+    // Set by panels that show the status themselves, beside the picture.
+    bool statusInPanels = false;
 
 private:
     // quiet: a seek's rebuild, whose script warnings were shown already.
@@ -129,6 +140,7 @@ private:
     std::vector<uint32_t> demoTextures_;  // made by the playing demo, not in the registry's care
     std::vector<std::function<void()>> overlays_;
     std::vector<std::function<bool(const TKeyPress&)>> keyHandlers_;
+    std::vector<std::function<void()>> frameStarts_;
     std::string error_;
     int builds_ = 0;
     int textureReloads_ = 0;

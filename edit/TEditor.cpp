@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 namespace {
 constexpr char KeyS = 's';
@@ -93,6 +94,16 @@ void TEditor::SetScript(const std::vector<TScriptBar>& bars, const std::vector<s
 
 bool TEditor::HandleKey(const TEditKey& key, const TPlayState& play)
 {
+    if (askingQuit_ && !(key.control && (key.character == KeyS || key.code == CodeS))) {
+        if (key.code == EditKeys::Enter) {
+            AnswerQuit(TQuitChoice::SaveAndQuit);
+        } else if (key.character == 'n' || key.character == 'N') {
+            AnswerQuit(TQuitChoice::QuitWithoutSaving);
+        } else if (key.code == EditKeys::Escape) {
+            AnswerQuit(TQuitChoice::KeepEditing);
+        }
+        return true;
+    }
     if (key.code == EditKeys::Tab && !key.control) {
         visible_ = !visible_;
         return true;
@@ -102,20 +113,32 @@ bool TEditor::HandleKey(const TEditKey& key, const TPlayState& play)
         return true;
     }
     if (!visible_) {
-        return false;
+        return editor_.HandleUnseenKey(key, play);
     }
     const int32_t row = editor_.CursorRow();
     const bool used = editor_.HandleKey(key, play);
     if (used && !play.playing && editor_.CursorRow() != row && live_ && live_->bpm > 0.0f) {
         seek_ = live_->TimeOfRow(editor_.CursorRow());
+        cursorSeek_ = true;
     }
     return used;
 }
 
 void TEditor::Update(const TPlayState& play)
 {
+    // A playhead moved by anything but the cursor (the transport, the
+    // timeline, a loop) takes the cursor along: the next cursor key must
+    // move on from where the demo is, not seek back to where the cursor was.
+    const bool moved = play.seconds != play_.seconds;
+    if (moved && !cursorSeek_) {
+        editor_.MoveCursorTo(editor_.CursorTrack(), play.row);
+    }
+    cursorSeek_ = cursorSeek_ && !moved;
     play_ = play;
     editor_.FollowPlayhead(play);
+    if (askingQuit_ && !Modified()) {
+        askingQuit_ = false;  // saved meanwhile: nothing left to ask about
+    }
     if (editor_.TakeChanged() && live_) {
         doc_.ApplyTo(*live_);
     }
@@ -196,9 +219,28 @@ std::string TEditor::ShownBackup(const std::string& backup) const
     return kept.parent_path() == std::filesystem::path(path_).parent_path() ? kept.filename().string() : backup;
 }
 
+std::string TEditor::HiddenNote() const
+{
+    if (visible_ || !editor_.Recording()) {
+        return "";
+    }
+    return "  REC track " + std::to_string(editor_.CursorTrack()) + " (keys 1-8)";
+}
+
 std::string TEditor::Title(const std::string& base) const
 {
     return Modified() ? "* " + base : base;
+}
+
+void TEditor::AnswerQuit(TQuitChoice choice)
+{
+    askingQuit_ = false;
+    quitAnswer_ = choice;
+}
+
+std::optional<TQuitChoice> TEditor::TakeQuitAnswer()
+{
+    return std::exchange(quitAnswer_, std::nullopt);
 }
 
 std::optional<float> TEditor::TakeSeek()

@@ -25,6 +25,9 @@ struct TScriptMessage {
     bool warning = false;
 };
 
+// The answers to the question asked before quitting with unsaved edits.
+enum class TQuitChoice { SaveAndQuit, QuitWithoutSaving, KeepEditing };
+
 class TEditor {
 public:
     // Edits the demotrack the demo reads from `path` (empty when the script
@@ -43,7 +46,8 @@ public:
 
     // Tab shows and hides the panels, Ctrl+S saves; while shown, the rest
     // goes to the tracker editor, and while stopped a move of the cursor's
-    // row seeks there. True when the key was the editor's.
+    // row seeks there. While hidden, record mode, its taps, undo and redo
+    // still work. True when the key was the editor's.
     bool HandleKey(const TEditKey& key, const TPlayState& play);
     // Once a frame, before drawing: follows the playhead, hands edits to the demo.
     void Update(const TPlayState& play);
@@ -59,8 +63,20 @@ public:
     void SetVisible(bool visible) { visible_ = visible; }
     // Unsaved: the grid is not what the file holds.
     [[nodiscard]] bool Modified() const;
+    // What the status line adds while the panels are hidden: record mode
+    // and its track, empty when off.
+    [[nodiscard]] std::string HiddenNote() const;
     // The window title with the unsaved-changes mark.
     [[nodiscard]] std::string Title(const std::string& base) const;
+    // Quitting with unsaved edits asks first, in the window: the question
+    // stays open until answered (Enter saves and quits, N quits, Escape
+    // keeps editing; a save meanwhile settles it), and takes every key but
+    // Ctrl+S while open.
+    void AskQuit() { askingQuit_ = true; }
+    [[nodiscard]] bool AskingQuit() const { return askingQuit_; }
+    void AnswerQuit(TQuitChoice choice);
+    // The answer, once.
+    std::optional<TQuitChoice> TakeQuitAnswer();
     // A seek the timeline asked for (seconds), once.
     std::optional<float> TakeSeek();
     void RequestSeek(float seconds) { seek_ = seconds; }
@@ -109,6 +125,9 @@ private:
     std::vector<TScriptMessage> messages_;  // the script's, then the failed save's
     std::string status_;
     std::optional<float> seek_;
+    bool cursorSeek_ = false;  // the cursor asked for the playhead's next move
+    bool askingQuit_ = false;
+    std::optional<TQuitChoice> quitAnswer_;
     TPlayState play_;
     bool visible_ = true;
 };

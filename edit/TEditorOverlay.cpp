@@ -2,7 +2,7 @@
 
 #include "demo/TSDemo.h"
 #include "edit/TImGuiLayer.h"
-#include "platform/QuestionBox.h"
+#include "edit/TPanelLayout.h"
 #include "platform/TEINKeyboardDevice.h"
 #include "platform/Window.h"
 
@@ -28,7 +28,10 @@ TEditorOverlay::TEditorOverlay(TEditSession& session, std::string scriptName)
     };
 }
 
-TEditorOverlay::~TEditorOverlay() = default;
+TEditorOverlay::~TEditorOverlay()
+{
+    SetPictureArea({});  // the next window's picture is its own again
+}
 
 void TEditorOverlay::Built(TSDemo& demo)
 {
@@ -42,6 +45,7 @@ void TEditorOverlay::Built(TSDemo& demo)
         editor_.Attach(*demo.Tracker);
     }
     editor_.SetScript(demo.Bars, demo.EffectNames, &demo.Effects);
+    keys_.Attach(demo);
     baseTitle_ = demo.WindowTitle();
     titleModified_ = !editor_.Modified();  // set the title on the next frame
     lastError_ = "\n";                     // and the messages
@@ -58,10 +62,29 @@ TPlayState TEditorOverlay::PlayState()
 bool TEditorOverlay::Key(const TKeyPress& press)
 {
     if (!opened_) {
-        return false;
+        // No demo yet (a script broken from the start): the panels show its
+        // messages, and Tab hides them.
+        return press.code == EditKeys::Tab && editor_.HandleKey(press, PlayState());
     }
-    if (press.code == KeyEscape) {
-        return !QuitAllowed();  // used: the quit is called off
+    if (press.code == KeyEscape && !editor_.AskingQuit()) {
+        return !QuitAllowed();  // used: the quit waits for the answer
+    }
+    constexpr int KeyF2 = 0x3C;
+    if (press.code == KeyF2 && editor_.Visible() && keys_.Tracks().Count() > 0) {
+        keysFocused_ = !keysFocused_;
+        return true;
+    }
+    if (keysFocused_ && editor_.Visible()) {
+        const TPlayState play = PlayState();
+        const TSDemo* demo = session_.Demo();
+        const int32_t row = demo && demo->Tracker ? demo->Tracker->RowAt(play.seconds) : play.row;
+        const bool used = keys_.HandleKey(press, row, play.playing);
+        if (const auto seekRow = keys_.TakeSeekRow(); seekRow && demo && demo->Tracker) {
+            session_.SeekTo(demo->Tracker->TimeOfRow(*seekRow));
+        }
+        if (used) {
+            return true;
+        }
     }
     const bool used = editor_.HandleKey(press, PlayState());
     if (const auto seek = editor_.TakeSeek()) {
@@ -75,12 +98,17 @@ bool TEditorOverlay::QuitAllowed()
     if (!editor_.Modified()) {
         return true;
     }
-    const int choice = AskQuestion("Unsaved demotrack", "The demotrack has changes that are not saved.",
-                                   {"Save and quit", "Quit without saving", "Keep editing"}, KeepEditing);
-    if (choice == SaveAndQuit) {
-        return editor_.Save();  // a failed save keeps the editor open, its reason on show
+    editor_.AskQuit();
+    return false;
+}
+
+void TEditorOverlay::TakeQuitAnswer()
+{
+    const auto answer = editor_.TakeQuitAnswer();
+    // A failed save keeps the editor open, its reason on show.
+    if ((answer == TQuitChoice::SaveAndQuit && editor_.Save()) || answer == TQuitChoice::QuitWithoutSaving) {
+        session_.Quit();
     }
-    return choice == QuitWithoutSaving;
 }
 
 // The script's messages: the warnings of the demo that plays and the error
@@ -109,28 +137,57 @@ void TEditorOverlay::Refresh()
 
 void TEditorOverlay::Draw()
 {
-    if (!opened_) {
-        return;
-    }
-    const TPlayState play = PlayState();
-    editor_.Update(play);
-    editor_.LoopStart = static_cast<float>(session_.Transport().LoopStart().value_or(0.0));
-    editor_.LoopEnd = static_cast<float>(session_.Transport().LoopEnd().value_or(-1.0));
-    if (const auto seek = editor_.TakeSeek()) {
-        session_.SeekTo(*seek);
-    }
     Refresh();
-    if (editor_.Modified() != titleModified_) {
-        titleModified_ = editor_.Modified();
-        SetWindowTitle(editor_.Title(baseTitle_));
+    if (opened_) {
+        const TPlayState play = PlayState();
+        editor_.Update(play);
+        editor_.LoopStart = static_cast<float>(session_.Transport().LoopStart().value_or(0.0));
+        editor_.LoopEnd = static_cast<float>(session_.Transport().LoopEnd().value_or(-1.0));
+        if (const auto seek = editor_.TakeSeek()) {
+            session_.SeekTo(*seek);
+        }
+        TakeQuitAnswer();
+        if (editor_.Modified() != titleModified_) {
+            titleModified_ = editor_.Modified();
+            SetWindowTitle(editor_.Title(baseTitle_));
+        }
     }
-    if (!editor_.Visible()) {
-        return;  // the demo's own picture, untouched
+    session_.statusNote = editor_.HiddenNote();
+    session_.statusInPanels = editor_.Visible();
+    if (!editor_.Visible() && !editor_.AskingQuit()) {
+        ShowPicture(std::nullopt);  // the demo's own picture, untouched
+        return;
     }
     if (!layer_) {
         layer_ = std::make_unique<TImGuiLayer>(CurrentWindow.window);
     }
-    layer_->BeginFrame(CurrentWindow.width, CurrentWindow.height, 1.0f / 60.0f);
-    panels_.Draw(editor_, CurrentWindow.width, CurrentWindow.height);
+    layer_->BeginFrame(DrawableWidth(), DrawableHeight(), 1.0f / 60.0f);
+    const auto width = static_cast<int>(layer_->DisplayWidth());
+    const auto height = static_cast<int>(layer_->DisplayHeight());
+    const TSDemo* demo = session_.Demo();
+    const bool withKeys = demo && demo->Tracker && keys_.Tracks().Count() > 0;
+    panels_.Draw(editor_, width, height, session_.Transport().StatusText() + editor_.HiddenNote(), withKeys);
+    if (withKeys && editor_.Visible()) {
+        keysPanel_.Draw(keys_, demo->KeyedParameters, demo->EffectNames,
+                        demo->Tracker->RowAt(static_cast<float>(session_.Transport().Time())), keysFocused_,
+                        panels_.Layout().keys);
+    }
     layer_->EndFrame();
+    if (editor_.Visible()) {
+        ShowPicture(ToDrawable(panels_.Layout().picture, layer_->DisplayHeight(), layer_->ScaleX(), layer_->ScaleY()));
+    } else {
+        ShowPicture(std::nullopt);
+    }
+}
+
+void TEditorOverlay::ShowPicture(const std::optional<TViewRect>& area)
+{
+    // From the next frame on: this one is drawn already.
+    const TViewRect wanted = area.value_or(TViewRect{});
+    if (wanted == pictureArea_) {
+        return;
+    }
+    pictureArea_ = wanted;
+    SetPictureArea(wanted);
+    UseLayoutViewport();
 }

@@ -1,6 +1,7 @@
 #include "edit/TEditorPanels.h"
 
 #include "edit/TImGuiLayer.h"
+#include "edit/TPanelLayout.h"
 
 #include <imgui.h>
 
@@ -9,17 +10,12 @@
 #include <cstdio>
 
 namespace {
-constexpr ImGuiWindowFlags PanelFlags = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
-                                        ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
-                                        ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav |
-                                        ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoTitleBar;
-constexpr ImU32 PanelBackground = IM_COL32(15, 15, 18, 200);
-// The panels leave most of the picture to the demo; Mesa's software
-// rasteriser also pays for every pixel they cover.
-constexpr float TimelineShare = 0.26f;     // of the height, at the top
-constexpr float TrackerShare = 0.44f;      // of the width, at the left below it
-constexpr float ScriptShare = 0.32f;       // of the width, at the right below it
-constexpr float StatusLineHeight = 20.0f;  // edit mode's status line at the bottom
+constexpr ImGuiWindowFlags PanelFlags =
+    ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
+    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav |
+    ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoBringToFrontOnFocus;
+// Opaque: the panels are docked beside the picture, not over it.
+constexpr ImU32 PanelBackground = IM_COL32(15, 15, 18, 255);
 constexpr float CurveHeight = 36.0f;
 
 constexpr ImU32 GridColour[] = {IM_COL32(80, 80, 90, 255), IM_COL32(120, 120, 140, 255), IM_COL32(190, 190, 220, 255)};
@@ -66,28 +62,60 @@ bool MouseIn(ImVec2 min, ImVec2 max)
 }
 }  // namespace
 
-void TEditorPanels::Draw(TEditor& editor, int width, int height)
+void TEditorPanels::Draw(TEditor& editor, int width, int height, const std::string& status, bool withKeys)
 {
-    if (!editor.Visible()) {
-        return;
+    layout_ = DockedPanels(static_cast<float>(width), static_cast<float>(height), withKeys);
+    if (editor.Visible()) {
+        DrawPanels(editor, status);
     }
-    const float w = static_cast<float>(width);
-    const float h = static_cast<float>(height);
-    const float top = std::floor(h * TimelineShare);
-    const float below = std::max(h - top - StatusLineHeight, 0.0f);
-    BeginPanel("Timeline", {0.0f, 0.0f}, {w, top});
+    if (editor.AskingQuit()) {
+        DrawQuitQuestion(editor, static_cast<float>(width), static_cast<float>(height));
+    }
+}
+
+void TEditorPanels::DrawPanels(TEditor& editor, const std::string& status)
+{
+    const auto place = [](const char* name, const TPanelRect& rect, ImGuiWindowFlags extra = 0) {
+        BeginPanel(name, {rect.x, rect.y}, {rect.width, rect.height}, extra);
+    };
+    place("Timeline", layout_.timeline);
     DrawTimeline(editor);
     ImGui::End();
-    BeginPanel("Demotrack", {0.0f, top}, {std::floor(w * TrackerShare), below});
+    place("Demotrack", layout_.tracker);
     DrawTracker(editor);
     ImGui::End();
-    const float scriptWidth = std::floor(w * ScriptShare);
-    ImGui::SetNextWindowPos({w - scriptWidth, top});
-    ImGui::SetNextWindowSizeConstraints({scriptWidth, 0.0f}, {scriptWidth, below});
-    ImGui::Begin("Script", nullptr, PanelFlags | ImGuiWindowFlags_AlwaysAutoResize);
-    PanelBackdrop();
+    place("Script", layout_.script);
     ImGui::TextUnformatted("Script");
     DrawScriptPanel(editor);
+    ImGui::End();
+    place("Status", layout_.status, ImGuiWindowFlags_NoScrollbar);
+    ImGui::TextUnformatted(status.c_str());
+    ImGui::End();
+}
+
+void TEditorPanels::DrawQuitQuestion(TEditor& editor, float width, float height)
+{
+    // In the window, whatever the desktop can show: the panels' own dialog.
+    const ImVec2 size{std::min(width, 360.0f), std::min(height, 110.0f)};
+    ImGui::SetNextWindowPos({(width - size.x) / 2.0f, (height - size.y) / 2.0f});
+    ImGui::SetNextWindowSize(size);
+    ImGui::SetNextWindowFocus();
+    ImGui::Begin("Unsaved demotrack", nullptr,
+                 ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
+                     ImGuiWindowFlags_NoSavedSettings);
+    ImGui::TextWrapped("The demotrack has changes that are not saved.");
+    if (ImGui::Button("Save and quit")) {
+        editor.AnswerQuit(TQuitChoice::SaveAndQuit);
+    }
+    ImGui::SameLine();
+    if (ImGui::Button("Quit without saving")) {
+        editor.AnswerQuit(TQuitChoice::QuitWithoutSaving);
+    }
+    ImGui::SameLine();
+    if (ImGui::Button("Keep editing")) {
+        editor.AnswerQuit(TQuitChoice::KeepEditing);
+    }
+    ImGui::TextDisabled("Enter: save and quit   N: quit   Esc: keep editing");
     ImGui::End();
 }
 
@@ -139,6 +167,10 @@ void TEditorPanels::DrawTimelineAxis(TEditor& editor, float axisHeight)
     }
     const float bpm = editor.Live() ? editor.Live()->bpm : 0.0f;
     const size_t count = view.GridLines(bpm, gridLines_);
+    // Wide enough for the last pattern number in view, and a gap.
+    char widest[16];
+    std::snprintf(widest, sizeof widest, "%d", count > 0 ? gridLines_[count - 1].row / 64 : 0);
+    const int32_t labelStep = view.PatternLabelStep(bpm, ImGui::CalcTextSize(widest).x + 8.0f);
     for (size_t i = 0; i < count; ++i) {
         const TGridLine& line = gridLines_[i];
         const float x = origin.x + line.x;
@@ -147,7 +179,7 @@ void TEditorPanels::DrawTimelineAxis(TEditor& editor, float axisHeight)
         const float bottom = line.level == TGridLevel::Beat ? axisHeight : height;
         draw->AddLine({x, origin.y + (line.level == TGridLevel::Beat ? axisHeight * 0.6f : 0.0f)},
                       {x, origin.y + bottom}, GridColour[level]);
-        if (line.level == TGridLevel::Pattern) {
+        if (line.level == TGridLevel::Pattern && (line.row / 64) % labelStep == 0) {
             char label[16];
             std::snprintf(label, sizeof label, "%d", line.row / 64);
             draw->AddText({x + 2.0f, origin.y}, TextColour, label);

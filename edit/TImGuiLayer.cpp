@@ -100,9 +100,23 @@ void TImGuiLayer::BeginFrame(int width, int height, float deltaSeconds)
         ImGui_ImplSDL2_NewFrame();
     }
     ImGuiIO& io = ImGui::GetIO();
-    // The picture's size, not the window's: offline runs draw at their own.
-    io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
-    io.DisplayFramebufferScale = ImVec2(1.0f, 1.0f);
+    // The window's coordinates are the mouse's; without a window (pictures
+    // drawn offline) the frame buffer's pixels serve.
+    int windowWidth = 0;
+    int windowHeight = 0;
+    if (window_) {
+        SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+    }
+    if (windowWidth <= 0 || windowHeight <= 0 || width <= 0 || height <= 0) {
+        windowWidth = width;
+        windowHeight = height;
+    }
+    displayWidth_ = static_cast<float>(windowWidth);
+    displayHeight_ = static_cast<float>(windowHeight);
+    scaleX_ = windowWidth > 0 ? static_cast<float>(width) / displayWidth_ : 1.0f;
+    scaleY_ = windowHeight > 0 ? static_cast<float>(height) / displayHeight_ : 1.0f;
+    io.DisplaySize = ImVec2(displayWidth_, displayHeight_);
+    io.DisplayFramebufferScale = ImVec2(scaleX_, scaleY_);
     io.DeltaTime = deltaSeconds > 0.0f ? deltaSeconds : 1.0f / 60.0f;
     ImGui::NewFrame();
 }

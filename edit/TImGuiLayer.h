@@ -18,8 +18,15 @@ public:
     TImGuiLayer(const TImGuiLayer&) = delete;
     TImGuiLayer& operator=(const TImGuiLayer&) = delete;
 
-    // Starts an ImGui frame for a picture of width x height pixels.
+    // Starts an ImGui frame over a frame buffer of width x height pixels.
+    // With a window, ImGui lays out and takes the mouse in the window's own
+    // coordinates, scaled to the frame buffer when that is larger.
     void BeginFrame(int width, int height, float deltaSeconds);
+    // The frame's size in ImGui's coordinates, and frame-buffer pixels per unit.
+    [[nodiscard]] float DisplayWidth() const { return displayWidth_; }
+    [[nodiscard]] float DisplayHeight() const { return displayHeight_; }
+    [[nodiscard]] float ScaleX() const { return scaleX_; }
+    [[nodiscard]] float ScaleY() const { return scaleY_; }
     // Draws what the frame built; all GL state is put back afterwards.
     void EndFrame();
     // Ends the frame without drawing (the panels are hidden).
@@ -32,4 +39,8 @@ public:
 
 private:
     SDL_Window* window_ = nullptr;
+    float displayWidth_ = 0.0f;
+    float displayHeight_ = 0.0f;
+    float scaleX_ = 1.0f;
+    float scaleY_ = 1.0f;
 };

@@ -65,3 +65,16 @@ size_t TTimelineView::GridLines(float bpm, std::span<TGridLine> out) const
     }
     return count;
 }
+
+int32_t TTimelineView::PatternLabelStep(float bpm, float labelPixels) const
+{
+    if (!(bpm > 0.0f)) {
+        return 1;
+    }
+    const double patternPixels = 64.0 * 15.0 / bpm * pixelsPerSecond_;
+    int32_t step = 1;
+    while (step < (1 << 30) && step * patternPixels < labelPixels) {
+        step *= 2;
+    }
+    return step;
+}

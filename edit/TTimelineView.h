@@ -41,6 +41,12 @@ public:
     // lines meet; returns how many it wrote (at most out.size()).
     size_t GridLines(float bpm, std::span<TGridLine> out) const;
 
+    // Patterns from one labelled pattern line to the next, a power of two:
+    // the fewest that keep labels `labelPixels` wide (gap included) from
+    // running into each other. Lines are thinned by powers of two as well,
+    // so every label falls on a line drawn.
+    [[nodiscard]] int32_t PatternLabelStep(float bpm, float labelPixels) const;
+
 private:
     float width_ = 800.0f;
     float leftSeconds_ = 0.0f;

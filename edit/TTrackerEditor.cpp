@@ -59,6 +59,16 @@ bool TTrackerEditor::HandleKey(const TEditKey& key, const TPlayState& play)
     return HandleCharacter(key, play);
 }
 
+bool TTrackerEditor::HandleUnseenKey(const TEditKey& key, const TPlayState& play)
+{
+    if (key.control) {
+        const char letter = LetterOf(key);
+        return (letter == 'r' || letter == 'z' || letter == 'y') && HandleControl(key);
+    }
+    const bool tap = recording_ && play.playing && key.character >= '1' && key.character <= '8';
+    return tap && HandleCharacter(key, play);
+}
+
 bool TTrackerEditor::HandleMove(const TEditKey& key)
 {
     switch (key.code) {

@@ -28,6 +28,10 @@ public:
     // rest, and while playing also the row keys: Up, Down, Page Up/Down,
     // Home, End).
     bool HandleKey(const TEditKey& key, const TPlayState& play);
+    // The keys that need no sight of the grid, for when it is hidden: record
+    // mode on and off (Ctrl+R), its taps on 1-8, undo and redo. True when the
+    // key was one of them.
+    bool HandleUnseenKey(const TEditKey& key, const TPlayState& play);
     // While playing, the cursor row follows the playhead.
     void FollowPlayhead(const TPlayState& play);
 

@@ -121,6 +121,14 @@ TTransportMove TTransport::MoveTo(double seconds)
     return TTransportMove::Moved;
 }
 
+double TTransport::PlayedTo(double seconds, double realSeconds, double rate, double musicPosition, double musicLength)
+{
+    if (musicLength > 0.0 && musicPosition < musicLength) {
+        return musicPosition;
+    }
+    return seconds + realSeconds * rate;
+}
+
 std::string TTransport::StatusText() const
 {
     const int32_t row = RowAt(time_);

@@ -60,6 +60,12 @@ public:
 
     // The playing clock reached seconds.
     TTransportMove MoveTo(double seconds);
+    // Where the playing clock is `realSeconds` after `seconds`, at `rate`
+    // demo seconds per real second: the music's position while it plays
+    // (musicLength > 0), and past its end, where the position stands still,
+    // the time runs on over silence as a plain run's does.
+    [[nodiscard]] static double PlayedTo(double seconds, double realSeconds, double rate, double musicPosition,
+                                         double musicLength);
 
     // The row of demo time t, as the demotrack counts it.
     [[nodiscard]] int32_t RowAt(double t) const;

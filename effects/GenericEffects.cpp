@@ -26,7 +26,7 @@ constexpr TParameterInfo ObjectParameters[] = {
     {"B", "texture on the model (uses the model's mapping)", "file", "none: flat colour E F G",
      "BMP, JPG, PNG or TGA file"},
     {"C", "environment picture added on top as a reflection", "file", "none", "BMP, JPG, PNG or TGA file"},
-    {"S", "scale of the model", "percent", "0 (the file's own size)", "above 0; 100 keeps the size"},
+    {"S", "scale of the model", "percent", "0 (the file's own size)", "above 0; 100 keeps the size", true},
     {"E", "red of the flat colour (used when B and C are empty)", "", "0", "0 to 255"},
     {"F", "green of the flat colour", "", "0", "0 to 255"},
     {"G", "blue of the flat colour", "", "0", "0 to 255"},
@@ -42,12 +42,12 @@ constexpr TParameterInfo ParticleParameters[] = {
     {"A", "the sprite picture, added to the frame", "file", "none: required", "BMP, JPG, PNG or TGA file"},
     {"B", "what the box walls do: bounce, or \"forceback\" (no walls), or \"respawn\" (leavers start anew)", "",
      "bounce", "empty, forceback or respawn"},
-    {"E", "number of particles", "", "0 (nothing drawn)", "0 to a few thousand"},
-    {"F", "half-size of the box about the origin", "scene units", "0", "above 0"},
-    {"G", "largest sprite size", "hundredths of a scene unit", "0", "above 0"},
-    {"VX", "largest speed along x", "scene units per second", "0", "0 or more"},
-    {"VY", "largest speed along y", "scene units per second", "0", "0 or more"},
-    {"VZ", "largest speed along z", "scene units per second", "0", "0 or more"},
+    {"E", "number of particles", "", "0 (nothing drawn)", "0 to a few thousand", true},
+    {"F", "half-size of the box about the origin", "scene units", "0", "above 0", true},
+    {"G", "largest sprite size", "hundredths of a scene unit", "0", "above 0", true},
+    {"VX", "largest speed along x", "scene units per second", "0", "0 or more", true},
+    {"VY", "largest speed along y", "scene units per second", "0", "0 or more", true},
+    {"VZ", "largest speed along z", "scene units per second", "0", "0 or more", true},
     {"S", "how much input 0 swells every sprite", "hundredths of a scene unit", "0", "0 or more"},
 };
 }  // namespace
@@ -77,7 +77,6 @@ void T3DObject::Load()
     if (S != 0.0f) {
         brush_->ScaleAll({S, S, S});
     }
-    colour_ = {static_cast<float>(E) / 255.0f, static_cast<float>(F) / 255.0f, static_cast<float>(G) / 255.0f, 0.0f};
     mode_ = 0;
     if (!B.empty()) {
         texture_ = LoadTexture(B);
@@ -87,8 +86,6 @@ void T3DObject::Load()
         envTexture_ = LoadTexture(C);
         mode_ = 2;
     }
-    position_ = {X, Y, Z};
-    spin_ = {VX, VY, VZ};
 }
 
 void T3DObject::Render(const TInputArray&)
@@ -98,13 +95,15 @@ void T3DObject::Render(const TInputArray&)
         return;
     }
     LookFromTheCorner();
-    glTranslatef(position_.x, position_.y, position_.z);
-    glRotatef(spin_.x * BarTime, 1.0f, 0.0f, 0.0f);
-    glRotatef(spin_.y * BarTime, 0.0f, 1.0f, 0.0f);
-    glRotatef(spin_.z * BarTime, 0.0f, 0.0f, 1.0f);
+    // Position, spin and colour are read each frame: keyed tracks move them.
+    glTranslatef(X, Y, Z);
+    glRotatef(VX * BarTime, 1.0f, 0.0f, 0.0f);
+    glRotatef(VY * BarTime, 0.0f, 1.0f, 0.0f);
+    glRotatef(VZ * BarTime, 0.0f, 0.0f, 1.0f);
     glDisable(GL_LIGHTING);
     if (mode_ == 0) {
-        UseColorMaterial(colour_.r, colour_.g, colour_.b, colour_.a);
+        UseColorMaterial(static_cast<float>(E) / 255.0f, static_cast<float>(F) / 255.0f, static_cast<float>(G) / 255.0f,
+                         0.0f);
     } else {
         UseTexture(texture_);
     }
@@ -141,7 +140,6 @@ void TParticles::Load()
     } else if (B == "respawn") {
         volume_->mode = TEGLVolume::kRespawn;
     }
-    sizeFactor_ = S;
     start_ = volume_->particles;
     respawnNumbers_ = {};
     volume_->respawnNumbers = &respawnNumbers_;
@@ -177,7 +175,7 @@ void TParticles::Render(const TInputArray& inputs)
     UseTexture(texture_);
     glDisable(GL_DEPTH_TEST);
     BlendAdditive();
-    volume_->Draw(inputs[0] * sizeFactor_, ahead);
+    volume_->Draw(inputs[0] * S, ahead);
     glEnable(GL_DEPTH_TEST);
 }
 

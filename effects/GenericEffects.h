@@ -22,11 +22,8 @@ public:
 
 private:
     std::unique_ptr<TEGLBrush> brush_;
-    TColor4 colour_{};
     int32_t texture_ = 0;
     int32_t envTexture_ = 0;
-    Vec3 position_;
-    Vec3 spin_;
     int32_t mode_ = 0;
 };
 
@@ -48,7 +45,6 @@ private:
     std::vector<TParticle> start_;  // as spawned at Load
     TRandomSequence respawnNumbers_;
     TFixedStepClock clock_{60.0f, 60, 60};
-    float sizeFactor_ = 0.0f;
 };
 
 // 31 vertical bars, 5 wide and 600 high, swaying about x = 550.

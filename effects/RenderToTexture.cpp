@@ -141,12 +141,12 @@ void TPixelize2d::DrawCells(int32_t n) const
 
 namespace {
 constexpr TParameterInfo PRTTParameters[] = {
-    {"E", "side of the square the following effects draw into", "pixels", "0", "1 to the window's height"}};
+    {"E", "side of the square the following effects draw into", "pixels", "0", "1 to the window's height", true}};
 constexpr TParameterInfo RTTParameters[] = {
     {"E",
      "side of the square copied into the texture (the same as the quorvane::prtt before it); also the "
      "mosaic's grid size",
-     "pixels", "0", "a power of two up to the window's height"}};
+     "pixels", "0", "a power of two up to the window's height", true}};
 }  // namespace
 
 const TEffectDescription PRTTDescription = {

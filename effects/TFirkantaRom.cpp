@@ -99,7 +99,7 @@ constexpr TParameterInfo FirkantaRomParameters[] = {
     {"E",
      "the camera: 1 swings wide and fast round a still flower, 2 twists the flower under a slow narrow "
      "camera, others take that camera untwisted",
-     "", "0 (as 1)", "1, 2 or another whole number"}};
+     "", "0 (as 1)", "1, 2 or another whole number", true}};
 constexpr const char* FirkantaRomFiles[] = {RoomFile, FlowerFile, BlackRampFile, RedRampFile, GreenRampFile};
 }  // namespace
 

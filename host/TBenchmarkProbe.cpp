@@ -11,8 +11,8 @@ double MillisecondsSince(std::chrono::steady_clock::time_point start)
 }
 }  // namespace
 
-TBenchmarkProbe::TBenchmarkProbe(const TOfflineClock& clock, std::string plotPath)
-    : clock_(clock), plotPath_(std::move(plotPath))
+TBenchmarkProbe::TBenchmarkProbe(const TOfflineClock& clock, std::string plotPath, int windowSeconds)
+    : clock_(clock), plotPath_(std::move(plotPath)), windowSeconds_(windowSeconds)
 {
 }
 
@@ -49,7 +49,7 @@ void TBenchmarkProbe::FrameEnds()
 
 std::string TBenchmarkProbe::Report(const std::vector<std::string>& entryLabels) const
 {
-    return log_.Report(entryLabels);
+    return windowSeconds_ > 0 ? log_.Report(entryLabels) + log_.WindowReport(windowSeconds_) : log_.Report(entryLabels);
 }
 
 bool TBenchmarkProbe::WritePlot(const std::vector<std::string>& entryLabels) const

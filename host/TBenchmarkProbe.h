@@ -15,7 +15,9 @@
 class TBenchmarkProbe : public TFrameProbe {
 public:
     // plotPath: where WritePlot writes the SVG plot; empty: nowhere.
-    TBenchmarkProbe(const TOfflineClock& clock, std::string plotPath);
+    // windowSeconds: the report ends with the frames of every window of this
+    // many demo seconds; 0: it does not.
+    TBenchmarkProbe(const TOfflineClock& clock, std::string plotPath, int windowSeconds = 0);
 
     void StartedUp() override;
     void FrameBegins() override;
@@ -30,6 +32,7 @@ public:
 private:
     const TOfflineClock& clock_;
     const std::string plotPath_;
+    const int windowSeconds_;
     const std::chrono::steady_clock::time_point created_ = std::chrono::steady_clock::now();
     std::chrono::steady_clock::time_point frameStart_{};
     std::chrono::steady_clock::time_point entryStart_{};

@@ -63,7 +63,7 @@ THostParts ChooseParts(const TRunOptions& options)
             std::make_unique<TEncoderSink>(TCaptureTarget{options.capturePath, options.fps, options.preset, caption});
     }
     if (options.benchmark) {
-        parts.probe = std::make_unique<TBenchmarkProbe>(*clock, options.benchmarkPlot);
+        parts.probe = std::make_unique<TBenchmarkProbe>(*clock, options.benchmarkPlot, options.benchmarkWindow);
     } else {
         parts.probe = std::make_unique<TFrameProbe>();
     }

@@ -24,6 +24,7 @@ struct TRunOptions {
     bool benchmark = false;     // offline, measuring each entry
     std::string benchmarkPlot;  // benchmark: SVG plot of the frame times here
     int benchmarkPasses = 1;    // benchmark: passes over the frames, fastest kept
+    int benchmarkWindow = 0;    // benchmark: seconds of the window table; 0: none
     int fps = 30;               // frames per demo second, offline
     std::optional<float> from;  // demo seconds to start at, offline
     std::optional<float> to;    // last demo second to render, offline

@@ -8,12 +8,14 @@
 #include <GL/glu.h>
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 
 WindowInfo CurrentWindow;
 
 namespace {
 bool g_fullScreen = false;
+TViewRect g_pictureArea{};  // no size: the whole drawable
 bool g_closeRequested = false;
 uint64_t g_swapCount = 0;
 
@@ -247,16 +249,56 @@ int DrawableHeight()
     return CurrentWindow.drawableHeight > 0 ? CurrentWindow.drawableHeight : CurrentWindow.height;
 }
 
+namespace {
+// The part of the drawable the picture may use, inside the drawable.
+TViewRect PictureArea()
+{
+    const TViewRect whole{0, 0, DrawableWidth(), DrawableHeight()};
+    if (g_pictureArea.width <= 0 || g_pictureArea.height <= 0) {
+        return whole;
+    }
+    TViewRect area = g_pictureArea;
+    area.x = std::clamp(area.x, 0, whole.width);
+    area.y = std::clamp(area.y, 0, whole.height);
+    area.width = std::min(area.width, whole.width - area.x);
+    area.height = std::min(area.height, whole.height - area.y);
+    return area.width > 0 && area.height > 0 ? area : whole;
+}
+
+void ClearRect(int x, int y, int width, int height)
+{
+    if (width > 0 && height > 0) {
+        glScissor(x, y, width, height);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+}
+}  // namespace
+
+void SetPictureArea(const TViewRect& area)
+{
+    g_pictureArea = area;
+}
+
+TViewRect PictureRect()
+{
+    const TViewRect area = PictureArea();
+    TViewRect rect = LetterboxRect(CurrentWindow.width, CurrentWindow.height, area.width, area.height);
+    rect.x += area.x;
+    rect.y += area.y;
+    return rect;
+}
+
 void UseLayoutViewport()
 {
-    const TViewRect rect = LetterboxRect(CurrentWindow.width, CurrentWindow.height, DrawableWidth(), DrawableHeight());
+    const TViewRect rect = PictureRect();
     glViewport(rect.x, rect.y, rect.width, rect.height);
 }
 
 void ClearLetterboxBars()
 {
-    const TViewRect rect = LetterboxRect(CurrentWindow.width, CurrentWindow.height, DrawableWidth(), DrawableHeight());
-    if (rect == TViewRect{0, 0, DrawableWidth(), DrawableHeight()}) {
+    const TViewRect area = PictureArea();
+    const TViewRect rect = PictureRect();
+    if (rect == area) {
         return;
     }
     GLfloat clear[4] = {};
@@ -264,19 +306,17 @@ void ClearLetterboxBars()
     const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
     glEnable(GL_SCISSOR_TEST);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    // The two bars: left and right of a narrower picture, below and above a flatter one.
-    const bool sideBars = rect.x > 0;
-    const int farStart = sideBars ? rect.x + rect.width : rect.y + rect.height;
-    if (sideBars) {
-        glScissor(0, 0, rect.x, DrawableHeight());
-        glClear(GL_COLOR_BUFFER_BIT);
-        glScissor(farStart, 0, DrawableWidth() - farStart, DrawableHeight());
+    // The two bars: left and right of a narrower picture, below and above a
+    // flatter one; what lies outside the area is someone else's.
+    const int right = rect.x + rect.width;
+    const int top = rect.y + rect.height;
+    if (rect.x > area.x) {
+        ClearRect(area.x, area.y, rect.x - area.x, area.height);
+        ClearRect(right, area.y, area.x + area.width - right, area.height);
     } else {
-        glScissor(0, 0, DrawableWidth(), rect.y);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glScissor(0, farStart, DrawableWidth(), DrawableHeight() - farStart);
+        ClearRect(area.x, area.y, area.width, rect.y - area.y);
+        ClearRect(area.x, top, area.width, area.y + area.height - top);
     }
-    glClear(GL_COLOR_BUFFER_BIT);
     glClearColor(clear[0], clear[1], clear[2], clear[3]);
     if (!scissor) {
         glDisable(GL_SCISSOR_TEST);

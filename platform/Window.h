@@ -2,6 +2,8 @@
 // The demo's single window and its OpenGL context, on SDL2. Created once by
 // the script's INIT; lives until the program ends. Main thread only; every
 // function but CreateDemoWindow needs the context current.
+#include "platform/Letterbox.h"
+
 #include <cstdint>
 #include <string>
 
@@ -62,6 +64,14 @@ void ResizeViewport(int width, int height);
 void FitDrawable(int drawableWidth, int drawableHeight);
 // The viewport of the whole picture, for code that narrowed it.
 void UseLayoutViewport();
+// Confines the picture to a part of the drawable (edit mode's panels take
+// the rest): the layout is letterboxed into that area instead of the whole
+// drawable, and the bars that clears are the area's. An area without size
+// gives the picture the whole drawable again. Takes effect at the next
+// UseLayoutViewport.
+void SetPictureArea(const TViewRect& area);
+// Where the layout is drawn in the drawable now.
+[[nodiscard]] TViewRect PictureRect();
 // Paints the bars beside a letterboxed picture black; nothing when the
 // picture fills the drawable. Called before a frame is shown or captured.
 void ClearLetterboxBars();

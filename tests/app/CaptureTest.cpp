@@ -1,3 +1,4 @@
+#include "demo/TrackFile.h"
 #include "support/AudioFixtures.h"
 #include "support/Demotracks.h"
 #include "support/RunProgram.h"
@@ -44,6 +45,28 @@ TEST(Capture, PlainColourGivesOnePictureAFrameInThatColour)
         EXPECT_EQ(picture.At(80, 60), (std::array<int, 3>{200, 100, 50})) << name;
         EXPECT_EQ(picture.At(0, 119), (std::array<int, 3>{200, 100, 50})) << name;
     }
+}
+
+// A width keyed from 0 at row 0 to 800 at row 16 is 400 at row 8 (1 s).
+TEST(Capture, KeyedWidthFollowsItsTrack)
+{
+    const std::string dir = MakeTempDir("capture-keys");
+    WriteZeroDemotrack(dir + "/demo.trk", 8, 100);
+    const TSyncKey keys[] = {{0, 0.0f, TKeyInterpolation::Linear}, {16, 800.0f, TKeyInterpolation::Linear}};
+    const std::vector<std::byte> track = TrackFileBytes(keys);
+    std::filesystem::create_directory(dir + "/keys");
+    std::ofstream(dir + "/keys/sync_w.track", std::ios::binary)
+        .write(reinterpret_cast<const char*>(track.data()), static_cast<std::streamsize>(track.size()));
+    WriteTextFile(dir + "/velmorak.qvn",
+                  "RESOLUTIONX 800\nRESOLUTIONY 600\nINIT\nTRACKER demo.trk\nBPM 120\nTRACKS keys/sync\n"
+                  "LOAD plaincolor 0\nW @w\nE 200\nF 100\nG 50\nBAR all\nLENGTH 1\nEFFECT 0\n");
+    const TProgramResult result = RunQuorvane({"--capture", "out", "--fps", "1", "--to", "1"}, dir);
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    const TPicture picture = ReadPicture(dir + "/out/frame-000001.png", 800, 600);
+    ASSERT_FALSE(picture.rgb.empty());
+    EXPECT_EQ(picture.At(0, 300), (std::array<int, 3>{200, 100, 50}));
+    EXPECT_EQ(picture.At(399, 300), (std::array<int, 3>{200, 100, 50}));
+    EXPECT_EQ(picture.At(400, 300), (std::array<int, 3>{0, 0, 0}));
 }
 
 TEST(Capture, FlashFollowsItsEnvelopeFrameByFrame)
@@ -173,6 +196,9 @@ TEST(Capture, InterruptedVideoIsStillPlayable)
     const std::string command = "cd '" + dir +
                                 "' && { '" QUORVANE_EXE
                                 "' --capture long.mp4 2>/dev/null & p=$!; "
+                                // A busy machine may take seconds to get to
+                                // the encoder: interrupt once it has started.
+                                "for i in $(seq 300); do [ -e long.mp4 ] && break; sleep 0.1; done; "
                                 "sleep 1.5; kill -INT $p; wait $p; }";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));

@@ -50,6 +50,15 @@ TEST(Options, OfflineRunTakesEveryValueAndImpliesHeadless)
     EXPECT_TRUE(options.headless);
 }
 
+TEST(Options, SyncNamesTheRocketEditorOfEditMode)
+{
+    EXPECT_EQ(Parse({"--edit", "--sync", "localhost"}).syncTarget, "localhost");
+    const TOptions options = Parse({"--sync", "10.0.0.2:1400", "--edit"});
+    ASSERT_EQ(options.error, "");
+    EXPECT_EQ(options.syncTarget, "10.0.0.2:1400");
+    EXPECT_TRUE(options.edit);
+}
+
 TEST(Options, BenchmarkPassesAndPlotAreBenchmarks)
 {
     const TOptions options = Parse({"--benchmark-passes", "3", "--benchmark-plot", "times.svg"});
@@ -138,6 +147,14 @@ INSTANTIATE_TEST_SUITE_P(
         TBadLine{"NoFrames", {"--fps", "0"}, "--fps wants a whole number from 1 to 1000, not 0"},
         TBadLine{"SizeWithoutHeight", {"--size", "640"}, "--size wants WIDTHxHEIGHT, not 640"},
         TBadLine{"EmptyCapture", {"--capture", ""}, "--capture wants a folder or a video file name, not an empty one"},
+        TBadLine{"SyncWithoutEdit",
+                 {"--sync", "localhost"},
+                 "--sync connects edit mode to a Rocket editor: give --edit too"},
+        TBadLine{"SyncPortNotANumber",
+                 {"--edit", "--sync", "localhost:rocket"},
+                 "--sync localhost:rocket: the port must be a number from 1 to 65535"},
+        TBadLine{"SyncPortZero", {"--edit", "--sync", "h:0"}, "--sync h:0: the port must be a number from 1 to 65535"},
+        TBadLine{"SyncWithoutHost", {"--edit", "--sync", ":1338"}, "--sync wants HOST or HOST:PORT, not :1338"},
         TBadLine{"EditWithLoop",
                  {"--edit", "--loop"},
                  "--edit plays in real time, not with --capture, --benchmark or --loop"},

@@ -16,7 +16,8 @@ TEST(StarterProject, NewWritesADemoThatPlaysToItsEndWithoutAWord)
     ASSERT_EQ(made.exitStatus, 0) << made.err;
     EXPECT_NE(made.out.find("quorvane demo.qvn"), std::string::npos) << made.out;
     const std::string dir = parent + "/first";
-    for (const char* file : {"demo.qvn", "music.wav", "beat.trk", "logo.png", "README.md"}) {
+    for (const char* file :
+         {"demo.qvn", "music.wav", "beat.trk", "logo.png", "README.md", "keys_sky.blue.track", "keys_glow.track"}) {
         EXPECT_TRUE(std::filesystem::is_regular_file(dir + "/" + file)) << file;
     }
     // Offline and small, so the whole 16 seconds render quickly.
@@ -32,6 +33,13 @@ TEST(StarterProject, NewWritesADemoThatPlaysToItsEndWithoutAWord)
     const TPicture picture = ReadPicture(dir + "/out/frame-000006.png", 200, 150);
     ASSERT_FALSE(picture.rgb.empty());
     EXPECT_GT(picture.At(100, 75 + 22)[0], picture.At(2, 2)[0] + 100);
+    // The background's blue follows its keys: 48 at the start, 140 from row 32 (4 s; at
+    // 5 s the bar's flash is over).
+    const TPicture start = ReadPicture(dir + "/out/frame-000000.png", 200, 150);
+    const TPicture keyed = ReadPicture(dir + "/out/frame-000010.png", 200, 150);
+    ASSERT_FALSE(start.rgb.empty() || keyed.rgb.empty());
+    EXPECT_NEAR(start.At(2, 2)[2], 48, 2);
+    EXPECT_NEAR(keyed.At(2, 2)[2], 140, 2);
 }
 
 TEST(StarterProject, NewRefusesAFolderThatIsNotEmpty)

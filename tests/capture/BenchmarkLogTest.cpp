@@ -69,6 +69,23 @@ TEST(BenchmarkLog, PassesKeepTheFastestTimeOfEachFrame)
     EXPECT_TRUE(Has(report, "each time the fastest of 2 passes"));
 }
 
+// One frame a second for 14 s, heavy from 5 s to 10 s and at the very end:
+// the fixed windows split the heavy run, the worst window on any whole second
+// holds it all, and a window the run does not cover whole is no candidate.
+TEST(BenchmarkLog, WindowsSplitTheRunAndTheWorstStartsOnAnySecond)
+{
+    TBenchmarkLog log;
+    for (int second = 0; second < 14; ++second) {
+        log.BeginFrame(second);
+        log.EndFrame(second == 13 ? 90.0 : second >= 5 && second <= 10 ? 40.0 : 10.0);
+    }
+    const std::string report = log.WindowReport(6.0);
+    EXPECT_TRUE(Has(report, "     0.0-6.0             6      15.00     40.00"));
+    EXPECT_TRUE(Has(report, "     6.0-12.0            6      35.00     40.00"));
+    EXPECT_TRUE(Has(report, "    12.0-18.0            2      50.00     90.00"));
+    EXPECT_TRUE(Has(report, "worst window 5-11 s: 6 frames, mean 40.00 ms, p95 40.00 ms"));
+}
+
 TEST(BenchmarkLog, ReportsTheStartUpWhenSet)
 {
     TBenchmarkLog log = TwoEntryRun();

@@ -45,9 +45,18 @@ TEST(EffectReference, OneEffectsTextNamesItsParametersInputsAndFiles)
     const TEffectDescription* colour = FindEffectDescription("plaincolor");
     ASSERT_NE(colour, nullptr);
     const std::string text = EffectReferenceText(*colour);
-    EXPECT_NE(text.find("  E   red\n      default 255; 0 to 255\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("  E   red\n      default 255; 0 to 255; follows @track\n"), std::string::npos) << text;
     EXPECT_NE(text.find("  W   width, to the right of X\n      overlay pixels; default 800"), std::string::npos);
     EXPECT_NE(text.find("Files: none\n"), std::string::npos);
+
+    const std::string particles = EffectReferenceText(*FindEffectDescription("particles"));
+    EXPECT_NE(particles.find("  E   number of particles\n      default 0 (nothing drawn); 0 to a few thousand; fixed "
+                             "at load\n"),
+              std::string::npos)
+        << particles;
+    EXPECT_NE(particles.find("  A   the sprite picture, added to the frame\n      file; default none: required; BMP, "
+                             "JPG, PNG or TGA file\n"),
+              std::string::npos);
 
     const std::string room = EffectReferenceText(*FindEffectDescription("quorvane::room"));
     EXPECT_NE(room.find("Parameters: none\n"), std::string::npos) << room;

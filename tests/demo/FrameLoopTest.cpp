@@ -1,5 +1,6 @@
 #include "demo/SharedValues.h"
 #include "demo/TSDemo.h"
+#include "demo/TSyncTrack.h"
 #include "support/Demotracks.h"
 #include "support/FakeHost.h"
 #include "support/MessageCapture.h"
@@ -208,5 +209,37 @@ TEST_F(FrameLoop, TimerOverlayGetsTheRow)
     Start("SHOWTIMER true\n");
     FrameAtRow(109);
     EXPECT_EQ(host.overlayRows, std::vector<int32_t>{109});
+}
+// A keyed field takes its track's value at the frame's fractional row
+// before the effect runs; an editor's new key shows in the next frame.
+TEST_F(FrameLoop, KeyedFieldFollowsItsTrackBetweenRows)
+{
+    Start("LOAD template 0\nW @w\nBAR b\nLENGTH 1\nEFFECT 0\n");
+    TSyncTrack& track = demo.SyncTracks.Track(demo.SyncTracks.Find("w"));
+    track.SetKey({0, 0.0f, TKeyInterpolation::Linear});
+    track.SetKey({16, 800.0f, TKeyInterpolation::Linear});
+    FrameAtRow(8);
+    EXPECT_FLOAT_EQ(Effect(0).W, 400.0f);
+    FrameAtRow(4, 0.0625f);  // row 4.5
+    EXPECT_FLOAT_EQ(Effect(0).W, 225.0f);
+    track.SetKey({4, 100.0f, TKeyInterpolation::Step});
+    FrameAtRow(4, 0.0625f);
+    EXPECT_FLOAT_EQ(Effect(0).W, 100.0f);
+}
+
+TEST_F(FrameLoop, RowsPerBeatSetsTheRowsOfTheTimelineAndTheKeys)
+{
+    // Three rows a beat at 120 bpm: a row lasts 1/6 s; the entry starts at 1 s.
+    Start("ROWSPERBEAT 3\nLOAD template 0\nX @x\nBAR b\nMOUNT 0 0 0 6\nLENGTH 1\nEFFECT 0\n");
+    demo.SyncTracks.Track(0).SetKey({0, 0.0f, TKeyInterpolation::Linear});
+    demo.SyncTracks.Track(0).SetKey({12, 12.0f, TKeyInterpolation::Linear});
+    host.elapsed = 0.99f;
+    demo.Frame();
+    EXPECT_TRUE(Effect(0).rendered.empty());
+    host.elapsed = 1.25f;
+    demo.Frame();
+    ASSERT_EQ(Effect(0).barTimes.size(), 1u);
+    EXPECT_FLOAT_EQ(Effect(0).barTimes[0], 0.25f);
+    EXPECT_FLOAT_EQ(Effect(0).X, 7.5f);
 }
 }  // namespace

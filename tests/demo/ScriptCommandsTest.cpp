@@ -2,8 +2,10 @@
 #include "demo/ScriptError.h"
 #include "demo/TSDemo.h"
 #include "demo/TScriptReader.h"
+#include "demo/TrackFile.h"
 #include "support/FakeHost.h"
 #include "support/MessageCapture.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -186,6 +188,15 @@ INSTANTIATE_TEST_SUITE_P(
         MisuseCase{"InputValueZero", "BAR b\nINPUT 0 1 0 100 0\n", "INPUT value 0"},
         MisuseCase{"InputWidthZero", "BAR b\nINPUT 0 1 1 0 0\n", "INPUT width 0 ms"},
         MisuseCase{"InputWidthNegative", "BAR b\nINPUT 0 1 1 -5 0\n", "INPUT width -5 ms"},
+        MisuseCase{"KeyedCountFixedAtLoad", "INIT\nTRACKER\nLOAD particles 0\nE @count\n",
+                   "E @count: particles (effect 0) reads E once when it loads (number of particles), so it cannot "
+                   "follow a track"},
+        MisuseCase{"KeyedBeforeLoad", "INIT\nW @w\n", "W sets a parameter, but no effect is loaded"},
+        MisuseCase{"TrackNameLeavesItsFolder", "INIT\nTRACKER\nLOAD plaincolor 0\nX @a/../b\n", "\"..\" folder"},
+        MisuseCase{"TrackWithoutName", "INIT\nTRACKER\nLOAD plaincolor 0\nX @\n", "a track needs a name after @"},
+        MisuseCase{"TracksAfterKeys", "INIT\nTRACKER\nLOAD plaincolor 0\nW @w\nTRACKS cut\n", "TRACKS comes after @w"},
+        MisuseCase{"RowsPerBeatBeforeTracker", "ROWSPERBEAT 3\n", "put TRACKER before it"},
+        MisuseCase{"RowsPerBeatZero", "TRACKER\nROWSPERBEAT 0\n", "ROWSPERBEAT 0 is outside 1 to 96"},
         MisuseCase{"InputTrackBeyondDemotrack", "INIT\nTRACKER\nBAR b\nINPUT 0 0 1 100 0\n",
                    "INPUT track 0 is not in the demotrack, which has 0 tracks"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -212,6 +223,56 @@ TEST_F(ScriptCommands, InputTrackCheckedAtTheEndNamesTheInputLine)
     }
 }
 
+TEST_F(ScriptCommands, KeyedParametersBindTracksAndReadTheirFiles)
+{
+    TTempDir dir;
+    const TSyncKey keys[] = {{0, 20.0f, TKeyInterpolation::Linear}, {16, 820.0f, TKeyInterpolation::Step}};
+    (void)dir.Write("cut_w.track", TrackFileBytes(keys));
+    Run("INIT\nTRACKER\nBPM 120\nTRACKS " + dir.Path().string() + "/cut\nLOAD plaincolor 0\nW @w\nS @w\nE @w\n" +
+        "X @missing\nX 5\nLOAD flash 1\nH @w\n");
+    ASSERT_EQ(demo.SyncTracks.Count(), 2);
+    EXPECT_EQ(demo.SyncTracks.Find("w"), 0);
+    EXPECT_EQ(demo.SyncTracks.Track(0).Keys().size(), 2u);
+    EXPECT_EQ(demo.TrackFilePath(1), dir.Path().string() + "/cut_missing.track");
+    // A later number unbinds X; the start's value is set at once.
+    std::set<std::pair<int32_t, int>> bound;
+    for (const TKeyedParameter& p : demo.KeyedParameters) {
+        EXPECT_EQ(p.track, 0);
+        bound.insert({p.effect, static_cast<int>(p.field)});
+    }
+    EXPECT_EQ(bound, (std::set<std::pair<int32_t, int>>{{0, static_cast<int>(TKeyedField::W)},
+                                                        {0, static_cast<int>(TKeyedField::S)},
+                                                        {0, static_cast<int>(TKeyedField::E)},
+                                                        {1, static_cast<int>(TKeyedField::H)}}));
+    EXPECT_FLOAT_EQ(demo.Effects[0]->W, 20.0f);
+    EXPECT_FLOAT_EQ(demo.Effects[0]->S, 0.2f);
+    EXPECT_EQ(demo.Effects[0]->E, 20);
+    EXPECT_FLOAT_EQ(demo.Effects[0]->X, 5.0f);
+    // plaincolor has no S: the binding stands, with the usual warning.
+    ASSERT_EQ(demo.Warnings().size(), 2u);
+    EXPECT_EQ(demo.Warnings()[0].line, 7);
+    EXPECT_EQ(demo.Warnings()[1].line, 9);
+    EXPECT_NE(demo.Warnings()[1].message.find("@missing has no file " + demo.TrackFilePath(1)), std::string::npos)
+        << demo.Warnings()[1].message;
+    // Loading another effect under a number drops its bindings.
+    Run("LOAD flash 1\n");
+    EXPECT_EQ(demo.KeyedParameters.size(), 3u);
+}
+
+TEST_F(ScriptCommands, CorruptTrackFileNamesTheFileTheByteAndTheLine)
+{
+    TTempDir dir;
+    (void)dir.Write("sync_w.track", std::vector<std::byte>{std::byte{3}, std::byte{0}, std::byte{0}, std::byte{0}});
+    try {
+        Run("INIT\nTRACKER\nTRACKS " + dir.Path().string() + "/sync\nLOAD plaincolor 0\n\nW @w\n");
+        FAIL() << "no error";
+    } catch (const EQuorvaneError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  dir.Path().string() + "/sync_w.track: byte 4: the file ends inside key 0 of the 3 it counts");
+        EXPECT_EQ(e.scriptLine, 6);
+    }
+}
+
 TEST_F(ScriptCommands, DrawLoadingNeedsANumber)
 {
     Run("INIT\nDRAWLOADING 1\n");
@@ -233,8 +294,9 @@ TEST(ScriptKeywords, NameEveryCommandOnceAndWhichTakeNames)
             effects.insert(word.keyword);
         }
     }
-    EXPECT_EQ(seen.size(), 47u);
-    EXPECT_EQ(names, (std::set<std::string>{"A", "B", "C", "DATADIR", "LOADINGSCREEN", "LOADMUSIC", "TRACKER"}));
+    EXPECT_EQ(seen.size(), 49u);
+    EXPECT_EQ(names,
+              (std::set<std::string>{"A", "B", "C", "DATADIR", "LOADINGSCREEN", "LOADMUSIC", "TRACKER", "TRACKS"}));
     EXPECT_EQ(effects, std::set<std::string>{"LOAD"});
 }
 }  // namespace
@@ -242,7 +304,7 @@ TEST(ScriptKeywords, NameEveryCommandOnceAndWhichTakeNames)
 namespace {
 struct TBannerCase {
     const char* name;
-    bool playsOn;
+    TAfterScriptError after;
     const char* banner;
 };
 
@@ -253,23 +315,27 @@ void PrintTo(const TBannerCase& c, std::ostream* os)
 
 class ScriptErrorBanners : public testing::TestWithParam<TBannerCase> {};
 
-// Edit mode plays on with the last good build: its box must not say the demo crashes.
+// Edit mode plays on with the last good build, or waits for a first one: its
+// box must not say the demo crashes.
 TEST_P(ScriptErrorBanners, SayWhatHappensToTheDemo)
 {
     TMessageCapture boxes;
-    SetScriptErrorPlaysOn(GetParam().playsOn);
+    SetAfterScriptError(GetParam().after);
     ScriptError("No such effect in demo: sparkle");
-    SetScriptErrorPlaysOn(false);
+    SetAfterScriptError(TAfterScriptError::Ends);
     ASSERT_EQ(boxes.messages.size(), 1u);
     EXPECT_EQ(boxes.messages[0].text, std::string(GetParam().banner) + "No such effect in demo: sparkle");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, ScriptErrorBanners,
-    testing::Values(TBannerCase{"PlainRun", false,
+    testing::Values(TBannerCase{"PlainRun", TAfterScriptError::Ends,
                                 "Quorvane Revidivodo\nError in demoscript. Demo will now crash\nDescription: "},
-                    TBannerCase{"EditMode", true,
+                    TBannerCase{"EditMode", TAfterScriptError::PlaysOn,
                                 "Quorvane Revidivodo\nError in demoscript: the demo plays on with the last good "
-                                "script\nDescription: "}),
+                                "script\nDescription: "},
+                    TBannerCase{"EditModeBeforeAGoodBuild", TAfterScriptError::StartsOnSave,
+                                "Quorvane Revidivodo\nError in demoscript: the demo starts with the first good "
+                                "save\nDescription: "}),
     [](const auto& info) { return std::string(info.param.name); });
 }  // namespace

@@ -7,6 +7,7 @@
 #include "gl/EGL2Materials.h"
 #include "platform/PlatformOptions.h"
 #include "platform/Window.h"
+#include "support/AudioFixtures.h"
 #include "support/Demotracks.h"
 #include "support/KeyEvents.h"
 #include "support/ModelFixtures.h"
@@ -15,6 +16,7 @@
 #include <GL/gl.h>
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include <chrono>
 #include <cstdio>
@@ -143,6 +145,32 @@ TEST_F(EditMode, KeysPauseSeekAndChangeSpeed)
     Press(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
     session.Frame();
     EXPECT_TRUE(session.Ended());
+}
+
+// The starter demo's shape: the music exactly as long as the demotrack,
+// whose end lies one row past it. The playhead runs on over the silence to
+// that end, pauses there, and Space plays again from the start.
+TEST_F(EditMode, MusicAsLongAsTheDemotrackRunsOnToTheEndThenSpaceRestarts)
+{
+    ASSERT_TRUE(WriteTone(dir_ + "/music.wav", TToneSpec{SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1.0, 440.0}));
+    WriteDemotrackFile(dir_ + "/demo.trk", 8, 8, {});
+    WriteTextFile(dir_ + "/velmorak.qvn", Script("LOADMUSIC music.wav\nLOAD lines 0\nBAR all\nLENGTH 8\nEFFECT 0\n"));
+    TEditSession session("velmorak.qvn");
+    session.Start();
+    ASSERT_NE(session.Demo(), nullptr) << session.Error();
+    TTransport& transport = session.Transport();
+    Press(SDL_SCANCODE_EQUALS, SDLK_EQUALS);  // double speed: half the wait
+    Press(SDL_SCANCODE_EQUALS, SDLK_EQUALS);
+    Press(SDL_SCANCODE_EQUALS, SDLK_EQUALS);
+    Press(SDL_SCANCODE_EQUALS, SDLK_EQUALS);
+    ASSERT_TRUE(FramesUntil(session, [&] { return transport.Paused(); })) << transport.StatusText();
+    EXPECT_DOUBLE_EQ(transport.Time(), session.Demo()->ExpectedEnd());
+    EXPECT_NE(transport.StatusText().find("paused"), std::string::npos);
+
+    Press(SDL_SCANCODE_SPACE, SDLK_SPACE);
+    session.Frame();
+    EXPECT_FALSE(transport.Paused());
+    EXPECT_LT(transport.Time(), 0.5);
 }
 
 TEST_F(EditMode, ALoopPlaysItsSectionAgainAndAgain)
@@ -480,7 +508,10 @@ INSTANTIATE_TEST_SUITE_P(
                     BrokenCase{"UnknownEffect", "LOAD sparkle 0\n",
                                "velmorak.qvn:7: Quorvane Revidivodo Error in demoscript: the demo plays on with the "
                                "last good script Description: No such effect in demo: sparkle"},
-                    BrokenCase{"MissingModel", "LOAD object 0\nA gone.3ds\n", "velmorak.qvn:7: "},
+                    BrokenCase{"MissingModel", "LOAD object 0\nA gone.3ds\n",
+                               "velmorak.qvn:7: Cannot open file gone.3ds: No such file or directory"},
+                    BrokenCase{"DemotrackAFolder", "TRACKER .\n",
+                               "velmorak.qvn:7: Cannot open file .: it is a folder, not a file"},
                     BrokenCase{"MissingTexture", "LOAD plaintexture 0\nA gone.tga\n", "velmorak.qvn:7: "}),
     [](const testing::TestParamInfo<BrokenCase>& info) { return info.param.name; });
 

@@ -110,7 +110,7 @@ TEST_F(EditorPanels, DrawOverTheDemoAndHiddenLeaveItsPictureAlone)
     const TPicture demo = ReadPicture();
     DrawPanels();
     const TPicture shown = ReadPicture();
-    // The panels cover most of the picture, translucently.
+    // The panels cover most of the window.
     EXPECT_GT(DifferentPixels(demo, shown), static_cast<size_t>(Width * Height / 2));
     // The playhead row of the tracker and the timeline's running entry.
     size_t red = 0;

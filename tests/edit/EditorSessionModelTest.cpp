@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 namespace {
@@ -166,4 +167,60 @@ TEST(EditorDemotrack, AFailedSaveIsReportedWhole)
     EXPECT_TRUE(editor.Save());
     ASSERT_EQ(editor.Messages().size(), 1u);
     EXPECT_EQ(editor.Messages()[0].where, "demo.qvn:4");
+}
+
+TEST(EditorCursor, StaysOnThePlayheadRowWhateverMovesIt)
+{
+    const TTempDir dir;
+    const std::string path = dir.Write("demo.trk", TDemotrackDoc(2, 512).Bytes());
+    TDemoTracker tracker = TrackerFrom(TDemotrackDoc(2, 512).Bytes());
+    TEditor editor;
+    editor.Open(path, tracker);
+    editor.Update(Stopped);
+
+    // Paused, the transport (or a click in the timeline) seeks to 59.91 s.
+    editor.Update({false, 59.91f, 120.0f, tracker.RowAt(59.91f)});
+    EXPECT_EQ(editor.Tracker().CursorRow(), 479);
+    // The next cursor key moves on from there, and the seek it asks for is the cursor's.
+    EXPECT_TRUE(editor.HandleKey({EditKeys::Down, 0, false, false}, editor.Play()));
+    EXPECT_EQ(editor.Tracker().CursorRow(), 480);
+    const std::optional<float> seek = editor.TakeSeek();
+    ASSERT_TRUE(seek.has_value());
+    EXPECT_FLOAT_EQ(*seek, 60.0f);
+    // Where that seek lands does not pull the cursor back a row.
+    editor.Update({false, std::nextafter(*seek, 0.0f), 120.0f, 479});
+    EXPECT_EQ(editor.Tracker().CursorRow(), 480);
+
+    // A seek back by the transport takes the cursor along again.
+    editor.Update({false, 19.93f, 120.0f, tracker.RowAt(19.93f)});
+    EXPECT_EQ(editor.Tracker().CursorRow(), 159);
+}
+
+TEST(EditorHidden, RecordModeTapsUndoAndSayItWithThePanelsHidden)
+{
+    const TTempDir dir;
+    const std::string path = dir.Write("demo.trk", TDemotrackDoc(2, 64).Bytes());
+    TDemoTracker tracker = TrackerFrom(TDemotrackDoc(2, 64).Bytes());
+    TEditor editor;
+    editor.Open(path, tracker);
+    EXPECT_TRUE(editor.HandleKey({EditKeys::Tab, 0, false, false}, Stopped));
+    ASSERT_FALSE(editor.Visible());
+    const TPlayState playing{true, 1.0f, 120.0f, 8};
+
+    EXPECT_TRUE(editor.HandleKey({0x13, 'r', false, true}, playing));
+    EXPECT_TRUE(editor.Tracker().Recording());
+    EXPECT_NE(editor.HiddenNote().find("REC track 0"), std::string::npos) << editor.HiddenNote();
+    EXPECT_TRUE(editor.HandleKey({0x04, '3', false, false}, playing));
+    editor.Update(playing);
+    EXPECT_EQ(tracker.ByteAt(0, 8), 3);
+    EXPECT_TRUE(editor.Modified());
+    EXPECT_TRUE(editor.HandleKey({0x2C, 'z', false, true}, playing));
+    editor.Update(playing);
+    EXPECT_EQ(tracker.ByteAt(0, 8), 0);
+
+    // What needs the grid in sight stays with the transport.
+    EXPECT_FALSE(editor.HandleKey({0x1E, 'a', false, false}, Stopped));
+    EXPECT_FALSE(editor.HandleKey({EditKeys::Down, 0, false, false}, Stopped));
+    EXPECT_FALSE(editor.HandleKey({0x2E, 'c', false, true}, Stopped));
+    EXPECT_EQ(editor.Tracker().PendingDigit(), std::nullopt);
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <vector>
 
 namespace {
 TScriptBar Bar(const std::string& name, int32_t start, int32_t length, int32_t effect)
@@ -94,6 +95,54 @@ TEST(TimelineView, GridMarksPatternsBarsAndBeatsAndThinsOutWhenZoomedOut)
     }
     EXPECT_EQ(view.GridLines(0.0f, lines), 0u);
 }
+
+struct RulerCase {
+    const char* name;
+    float demoSeconds;  // fitted into the axis, as the panel opens it
+    float bpm;
+    float labelPixels;
+    int32_t step;
+};
+
+void PrintTo(const RulerCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TimelineRuler : public testing::TestWithParam<RulerCase> {};
+
+TEST_P(TimelineRuler, LabelsEveryNthPatternLineSoNoneOverlap)
+{
+    const RulerCase& c = GetParam();
+    TTimelineView view;
+    view.SetWidth(780.0f);
+    view.Fit(c.demoSeconds);
+    const int32_t step = view.PatternLabelStep(c.bpm, c.labelPixels);
+    EXPECT_EQ(step, c.step);
+    std::array<TGridLine, 512> lines{};
+    const size_t count = view.GridLines(c.bpm, lines);
+    std::vector<float> labelled;
+    for (size_t i = 0; i < count; ++i) {
+        if (lines[i].level == TGridLevel::Pattern && (lines[i].row / 64) % step == 0) {
+            labelled.push_back(lines[i].x);
+        }
+    }
+    ASSERT_GE(labelled.size(), 2u) << "labels on lines that are drawn";
+    for (size_t i = 1; i < labelled.size(); ++i) {
+        EXPECT_GE(labelled[i] - labelled[i - 1], c.labelPixels) << "label " << i;
+    }
+    // The fewest: half as many patterns apart would overlap.
+    if (step > 1) {
+        EXPECT_LT(static_cast<float>(step / 2) * 64.0f * 15.0f / c.bpm * view.PixelsPerSecond(), c.labelPixels);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Zooms, TimelineRuler,
+                         testing::Values(RulerCase{"ShortDemoEveryPattern", 60.0f, 120.0f, 22.0f, 1},
+                                         RulerCase{"TenMinutes", 600.0f, 120.0f, 22.0f, 4},
+                                         RulerCase{"TenMinutesWideLabels", 600.0f, 120.0f, 50.0f, 8},
+                                         RulerCase{"AnHourFastTempo", 3600.0f, 180.0f, 29.0f, 16}),
+                         [](const testing::TestParamInfo<RulerCase>& info) { return info.param.name; });
 
 TEST(EntryTiming, MeansOnlyTheLastSecond)
 {

@@ -129,6 +129,35 @@ TEST(Transport, ReachingTheEndPausesThere)
     EXPECT_EQ(transport.Time(), 100.0);
 }
 
+struct PlayCase {
+    const char* name;
+    double seconds;
+    double musicPosition;
+    double musicLength;
+    double expected;
+};
+
+void PrintTo(const PlayCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TransportPlay : public testing::TestWithParam<PlayCase> {};
+
+// A quarter of a real second at double speed: half a demo second.
+TEST_P(TransportPlay, FollowsTheMusicThenRunsOnOverSilence)
+{
+    const PlayCase& c = GetParam();
+    EXPECT_DOUBLE_EQ(TTransport::PlayedTo(c.seconds, 0.25, 2.0, c.musicPosition, c.musicLength), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clock, TransportPlay,
+                         testing::Values(PlayCase{"MusicPlaying", 3.0, 3.4, 16.0, 3.4},
+                                         PlayCase{"MusicAtItsEnd", 16.0, 16.0, 16.0, 16.5},
+                                         PlayCase{"PastTheMusic", 17.0, 16.0, 16.0, 17.5},
+                                         PlayCase{"NoMusic", 3.0, 0.0, 0.0, 3.5}),
+                         [](const testing::TestParamInfo<PlayCase>& info) { return info.param.name; });
+
 TEST(Transport, StatusLineShowsTimePositionSpeedLoopAndPause)
 {
     TTransport transport = At(10.5);  // row 84: pattern 1, row 20, bar 5

@@ -95,8 +95,9 @@ struct EffectParameterReads : testing::TestWithParam<TReadCase> {
     // would show them.
     virtual void UseLayout() {}
 
-    // The picture of the effect after its baseline and one change.
-    std::vector<uint8_t> Picture(const TReadCase& c, const TSetUp& change)
+    // The picture of the effect after its baseline and one change, made
+    // before it loads as the script does, or after as a keyed track does.
+    std::vector<uint8_t> Picture(const TReadCase& c, const TSetUp& change, bool afterLoad = false)
     {
         UseCleanHeadlessGL(Width, Height);
         glMatrixMode(GL_PROJECTION);
@@ -110,10 +111,13 @@ struct EffectParameterReads : testing::TestWithParam<TReadCase> {
         TEffectTable none;
         std::unique_ptr<TSEffect> effect = CreateCatalogueEffect(c.name, tokens, none);
         c.baseline(*effect);
-        if (change) {
+        if (change && !afterLoad) {
             change(*effect);
         }
         effect->Load();
+        if (change && afterLoad) {
+            change(*effect);
+        }
         BarTime = 1.0f;
         FrameTime = 3.0f;
         TInputArray inputs;
@@ -143,6 +147,29 @@ TEST_P(EffectParameterReads, TableListsExactlyTheFieldsThatChangeThePicture)
         const bool listed = FindParameter(*description, field) != nullptr;
         EXPECT_EQ(Picture(c, probe) != base, listed) << c.name << (listed ? " lists " : " does not list ") << field;
     }
+}
+
+// What a keyed track does: a field that can follow one, changed after the
+// effect loaded, changes the next picture.
+void ExpectTrackedFieldsReadEveryFrame(EffectParameterReads& fixture, const TReadCase& c)
+{
+    const TEffectDescription* description = FindEffectDescription(c.name);
+    ASSERT_NE(description, nullptr);
+    (void)fixture.Picture(c, {});  // the GL state a scene leaves, as the next frame finds it
+    const std::vector<uint8_t> base = fixture.Picture(c, {});
+    for (const auto& [field, change] : SentinelChanges()) {
+        const TParameterInfo* parameter = FindParameter(*description, field);
+        if (!parameter || !CanFollowTrack(*parameter)) {
+            continue;
+        }
+        SCOPED_TRACE(field);
+        EXPECT_NE(fixture.Picture(c, change, true), base) << c.name << " reads " << field << " only when it loads";
+    }
+}
+
+TEST_P(EffectParameterReads, FieldsThatFollowTracksAreReadEveryFrame)
+{
+    ExpectTrackedFieldsReadEveryFrame(*this, GetParam());
 }
 
 void Rectangle(TSEffect& e)
@@ -265,6 +292,11 @@ TEST_P(SceneParameterReads, ListedFilesAreEnoughAndTableListsTheFieldsThatChange
         const bool listed = FindParameter(*description, field) != nullptr;
         EXPECT_EQ(Picture(c, change) != base, listed) << c.name << (listed ? " lists " : " does not list ") << field;
     }
+}
+
+TEST_P(SceneParameterReads, FieldsThatFollowTracksAreReadEveryFrame)
+{
+    ExpectTrackedFieldsReadEveryFrame(*this, GetParam());
 }
 
 bool HasGenericCase(const std::string& name)
