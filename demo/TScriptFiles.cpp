@@ -89,8 +89,15 @@ std::vector<TScriptFile> ListScriptFiles(const std::string& scriptName)
     running = &demo;
     demo.EchoWarnings = false;
     {
-        // The reader reads the script and the demotrack itself.
-        SetFileReadObserver([&host](const std::string& path) { host.Note(path); });
+        // The reader reads the script, the demotrack and the keyed tracks
+        // itself. A track without its file is no error (it reads 0): the
+        // files it asked for in vain are not the demo's.
+        SetFileReadObserver([&host](const std::string& path) {
+            std::error_code missing;
+            if (std::filesystem::is_regular_file(path, missing)) {
+                host.Note(path);
+            }
+        });
         struct TObserverEnd {
             ~TObserverEnd() { SetFileReadObserver({}); }
         } observerEnd;

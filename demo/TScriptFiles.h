@@ -1,10 +1,11 @@
 #pragma once
 // The dry pass: runs a script through the reader with a host that opens no
 // window, plays nothing and builds no effect, and lists every file the demo
-// would read (the script, the demotrack, the loading picture, the music and
-// each effect's pictures and models, named or fixed) with the script line
-// that reads it. A release copies exactly these files. The reader's DATADIR
-// changes the working folder as in a real run. Main thread only.
+// would read (the script, the demotrack, the keyed tracks' files that exist,
+// the loading picture, the music and each effect's pictures and models,
+// named or fixed) with the script line that reads it. A release copies
+// exactly these files. The reader's DATADIR changes the working folder as in
+// a real run. Main thread only.
 #include "demo/TDemoHost.h"
 
 #include <functional>

@@ -59,9 +59,10 @@ constexpr const char* Demo =
     "B pics/alpha.jpg\n"        // 7
     "LOAD quorvane::noise 1\n"  // 8
     "LOAD plaincolor 2\n"       // 9
-    "LOAD plaintextureadd 3\n"  // 10
-    "A pics/colour.jpg\n"       // 11
-    "TRACKER sync.trk\n"        // 12
+    "E @fade\n"                 // 10: its track file is optional, and missing
+    "LOAD plaintextureadd 3\n"  // 11
+    "A pics/colour.jpg\n"       // 12
+    "TRACKER sync.trk\n"        // 13
     "BPM 120\n";
 
 TEST_F(ScriptFiles, ListsEveryFileOnceWithTheLineThatReadsItFirst)
@@ -81,7 +82,7 @@ TEST_F(ScriptFiles, ListsEveryFileOnceWithTheLineThatReadsItFirst)
     }
     const std::vector<std::pair<int, std::string>> expected = {
         {0, "demo.qvn"},       {3, "data/wait.bmp"},        {4, "data/song.ogg"},
-        {12, "data/sync.trk"}, {5, "data/pics/colour.jpg"}, {5, "data/pics/alpha.jpg"},
+        {13, "data/sync.trk"}, {5, "data/pics/colour.jpg"}, {5, "data/pics/alpha.jpg"},
         {8, "data/noise.jpg"},
     };
     EXPECT_EQ(listed, expected);
@@ -122,6 +123,6 @@ INSTANTIATE_TEST_SUITE_P(Files, ScriptFilesMissing,
                                          TMissingCase{"Music", "data/song.ogg", 4},
                                          TMissingCase{"NamedPicture", "data/pics/alpha.jpg", 5},
                                          TMissingCase{"FixedPicture", "data/noise.jpg", 8},
-                                         TMissingCase{"Demotrack", "data/sync.trk", 12}),
+                                         TMissingCase{"Demotrack", "data/sync.trk", 13}),
                          [](const testing::TestParamInfo<TMissingCase>& info) { return info.param.name; });
 }  // namespace
