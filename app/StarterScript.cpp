@@ -78,6 +78,17 @@ Y 172
 W 256
 H 256
 SS @glow
+// Effect 8: a plasma of your own in GLSL (plasma.frag, written as on
+// Shadertoy: edit it while the demo plays in edit mode and save), in a band
+// along the bottom (X Y W H, as for the pictures). E 2 blends it over the
+// picture by the alpha it writes; its inputs reach it as qInput.
+LOAD quorvane::shader 8
+A plasma.frag
+X 0
+Y 0
+W 800
+H 150
+E 2
 // Effects 4 to 6, the scene of the second half: the effects between
 // quorvane::prtt and quorvane::rtt draw into a 128 x 128 picture, which
 // quorvane::pixelize (taking it from effect 5) shows as a shaking mosaic.
@@ -100,6 +111,13 @@ BAR background
 MOUNT 0
 LENGTH 2
 EFFECT 0
+// The plasma: qInput[0] follows the beats, qInput[1] the bars.
+BAR plasma
+MOUNT 0
+LENGTH 2
+EFFECT 8
+INPUT 0 1 1 120 0
+INPUT 1 2 1 300 0
 // INPUT slot track value width lookahead: input 0 follows the 1s of track 1
 // (the beats) as a triangle 120 ms wide on each side of the beat.
 BAR sprites
@@ -134,6 +152,26 @@ INPUT 0 2 1 300 0
 )";
 }
 
+std::string TStarterProject::Shader()
+{
+    return R"(// A plasma: three waves of the time and the place, coloured by a cosine
+// palette. The engine supplies the uniforms (iResolution, iTime, qInput, ...)
+// and calls mainImage once per pixel; `quorvane --effect quorvane::shader`
+// lists them all.
+void mainImage(out vec4 fragColor, in vec2 fragCoord)
+{
+    vec2 uv = fragCoord / iResolution.xy;
+    float beat = qInput[0];  // 1 on the beat, falling to 0 within 120 ms
+    float bar = qInput[1];   // the same around each bar, 300 ms wide
+    float t = iTime * 0.8;
+    float v = sin(uv.x * 9.0 + t) + sin((uv.y * 7.0 - t) * (1.0 + 0.3 * beat)) +
+              sin(length(uv - 0.5) * 14.0 - t * 1.7);
+    vec3 colour = 0.5 + 0.5 * cos(v * 2.0 + vec3(0.0, 2.1, 4.2) + bar * 3.0);
+    fragColor = vec4(colour * (0.7 + 0.6 * beat), 0.45 + 0.3 * beat);
+}
+)";
+}
+
 std::string TStarterProject::Readme(const std::string& folder)
 {
     return "# My first demo\n"
@@ -153,6 +191,10 @@ std::string TStarterProject::Readme(const std::string& folder)
            "line), and the timeline at the end of the script (`MOUNT` and\n"
            "`LENGTH` of each `BAR`). Then add effects: `quorvane --effects` lists\n"
            "them and `quorvane --effect NAME` says what each parameter means.\n"
+           "`plasma.frag` is a GLSL shader of your own, written as on Shadertoy\n"
+           "(`quorvane --effect quorvane::shader` lists what it can read): play\n"
+           "the demo with `quorvane --edit demo.qvn`, change the shader and save,\n"
+           "and the picture changes where the demo stands.\n"
            "`music.wav` is a 16-second loop at 120 beats a minute and `beat.trk`\n"
            "the demotrack that marks its beats (track 1) and bars (track 2);\n"
            "replace the music with your own and make a demotrack as long as it\n"

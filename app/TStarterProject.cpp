@@ -210,6 +210,7 @@ bool WriteFiles(const std::filesystem::path& dir, const std::string& folder, std
     const std::string script = P::Script();
     const std::string readme = P::Readme(folder);
     const std::vector<std::byte> demotrack = P::Demotrack();
+    const std::string shader = P::Shader();
     errno = 0;
     bool tracks = true;
     for (const P::TKeyedTrack& track : P::KeyedTracks()) {
@@ -219,6 +220,7 @@ bool WriteFiles(const std::filesystem::path& dir, const std::string& folder, std
     const bool written = tracks && WriteBytes(dir / P::ScriptFile, script.data(), script.size()) &&
                          WriteBytes(dir / P::ReadmeFile, readme.data(), readme.size()) &&
                          WriteBytes(dir / P::DemotrackFile, demotrack.data(), demotrack.size()) &&
+                         WriteBytes(dir / P::ShaderFile, shader.data(), shader.size()) &&
                          WriteMusic(dir / P::MusicFile, P::Music()) && WritePicture(dir / P::PictureFile, P::Picture());
     if (!written) {
         error = "cannot write the files into " + folder + ": " + WriteFailure();

@@ -20,6 +20,7 @@ public:
     static constexpr const char* ReadmeFile = "README.md";
     // Keyed tracks are the files TracksBase_NAME.track.
     static constexpr const char* TracksBase = "keys";
+    static constexpr const char* ShaderFile = "plasma.frag";
 
     static constexpr int Bpm = 120;
     static constexpr int Rows = 128;  // 16 seconds: 8 rows a second at 120 beats a minute
@@ -28,6 +29,9 @@ public:
 
     [[nodiscard]] static std::string Script();
     [[nodiscard]] static std::string Readme(const std::string& folder);
+    // A plasma in GLSL, written the Shadertoy way, that swells on the beat
+    // and turns its colours on the bar through its inputs.
+    [[nodiscard]] static std::string Shader();
     // Mono samples in -1..1: a kick on every beat, a hi-hat between, a bass
     // line of four notes, one bar each. Loops seamlessly.
     [[nodiscard]] static std::vector<float> Music();

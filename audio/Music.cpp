@@ -285,6 +285,32 @@ void GetSpectrumBandsAt(double seconds, std::span<float> bands)
     Analyzer().Analyze(channel->Music(), static_cast<int64_t>(frame), bands);
 }
 
+void GetWaveAt(double seconds, std::span<float> samples)
+{
+    std::fill(samples.begin(), samples.end(), 0.0f);
+    TMusicChannel* channel = Find(AnalysedStream);
+    const double end = channel ? seconds * channel->Music().sampleRate : 0.0;
+    if (!channel || !(std::fabs(end) < 1.0e15)) {
+        return;
+    }
+    const TDecodedMusic& music = channel->Music();
+    const int64_t frames = music.Frames();
+    const int channels = music.channels;
+    const int64_t first = static_cast<int64_t>(end) - static_cast<int64_t>(samples.size());
+    for (size_t n = 0; n < samples.size(); ++n) {
+        const int64_t frame = first + static_cast<int64_t>(n);
+        if (frame < 0 || frame >= frames) {
+            continue;
+        }
+        const float* sample = music.samples.data() + frame * channels;
+        float sum = 0.0f;
+        for (int c = 0; c < channels; ++c) {
+            sum += sample[c];
+        }
+        samples[n] = sum / static_cast<float>(channels);
+    }
+}
+
 int MusicSampleRate(TMusicStream stream)
 {
     const TMusicChannel* channel = Find(stream);

@@ -78,6 +78,11 @@ void GetSpectrumAt(TMusicStream stream, double seconds);
 // frame.
 void GetSpectrumBandsAt(double seconds, std::span<float> bands);
 
+// The samples.size() source frames that end at seconds of the stream last
+// analysed, mixed to mono, oldest first; frames outside the music, and every
+// frame before a stream was analysed, are 0. Allocates nothing.
+void GetWaveAt(double seconds, std::span<float> samples);
+
 // The stream's own sample rate (0 for stream 0), for muxing the music into a
 // captured video.
 [[nodiscard]] int MusicSampleRate(TMusicStream stream);

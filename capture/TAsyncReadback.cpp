@@ -1,7 +1,7 @@
-#define GL_GLEXT_PROTOTYPES
-#include "capture/TAsyncReadback.h"
+// First: pixel buffer objects are past GL 1.1.
+#include "platform/GLFunctions.h"
 
-#include <GL/glext.h>
+#include "capture/TAsyncReadback.h"
 
 #include <cstring>
 

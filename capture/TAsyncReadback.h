@@ -4,8 +4,6 @@
 // taken a frame or two later, when the rasteriser is long done with them, so
 // the next frame's drawing is not held up by the copy. Owns its buffers; main
 // thread with the context current.
-#include <GL/gl.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -31,7 +29,7 @@ private:
     int width_;
     int height_;
     size_t bytes_;
-    std::vector<GLuint> buffers_;
-    size_t next_ = 0;     // buffer of the next Start
-    size_t pending_ = 0;  // reads started and not yet taken
+    std::vector<uint32_t> buffers_;  // GL buffer names
+    size_t next_ = 0;                // buffer of the next Start
+    size_t pending_ = 0;             // reads started and not yet taken
 };

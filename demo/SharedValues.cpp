@@ -3,4 +3,5 @@
 float DemoTime = 0.0f;
 float BarTime = 0.0f;
 float FrameTime = 0.0f;
+float DemoRow = 0.0f;
 bool QuitRequested = false;

@@ -5,4 +5,5 @@
 extern float DemoTime;      // seconds, the current demo time
 extern float BarTime;       // seconds since the start row of the running entry
 extern float FrameTime;     // seconds, the previous frame's duration
+extern float DemoRow;       // the demotrack row at DemoTime, with its fraction
 extern bool QuitRequested;  // effects may set it to end the demo

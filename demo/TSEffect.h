@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 inline constexpr int InputCount = 20;
 inline constexpr int TriggerCount = 8;
@@ -44,6 +45,9 @@ public:
     // sentence that starts with the field and the value), or empty when it
     // does. Fields that size an allocation or a texture say their cap.
     [[nodiscard]] virtual std::string IntFieldProblem(char /*field*/, int32_t /*value*/) const { return {}; }
+    // How many PASS lines the effect takes after its LOAD (shader effects
+    // chain files); 0 refuses them.
+    [[nodiscard]] virtual int MaxExtraPasses() const { return 0; }
 
     // True once per rising edge of the channel, on the first call after it.
     [[nodiscard]] bool TakeTrigger(int channel);
@@ -55,6 +59,7 @@ public:
     float S = 0, SS = 0;
     std::string A, B, C;
     int32_t E = 0, F = 0, G = 0;
+    std::vector<std::string> Passes;  // the files of PASS lines, in order
 
     int32_t OutputTexture = 0;  // published for other effects (render to texture)
     int32_t Index = 0;          // number in the effect table, set by LOAD

@@ -171,6 +171,8 @@ std::span<const TScriptReader::TCommand> TScriptReader::CommandTable()
         {{"LENGTH", TScriptArguments::Values}, &TScriptReader::CmdLength},
         {{"EFFECT", TScriptArguments::Values}, &TScriptReader::CmdEffect},
         {{"INPUT", TScriptArguments::Values}, &TScriptReader::CmdInput},
+        // Added last: the fuzz seeds pick a keyword by its place here.
+        {{"PASS", TScriptArguments::Name}, &TScriptReader::CmdPass},
     };
     return table;
 }
@@ -603,6 +605,20 @@ void TScriptReader::CmdStringParam()
     WarnUnreadParameter(keyword);
     std::string& field = keyword == "A" ? effect.A : keyword == "B" ? effect.B : effect.C;
     field = parser_.RestOfLine(1);
+}
+
+void TScriptReader::CmdPass()
+{
+    TSEffect& effect = CurrentEffectOrFail("PASS");
+    const std::string file = parser_.RestOfLine(1);
+    const int most = effect.MaxExtraPasses();
+    if (static_cast<int>(effect.Passes.size()) >= most) {
+        const std::string& name = script_.EffectNames[static_cast<size_t>(script_.CurrentEffect)];
+        FatalScriptError(
+            "PASS " + file + ": " + name + " (effect " + std::to_string(script_.CurrentEffect) + ") " +
+            (most == 0 ? std::string("takes no passes") : "takes at most " + std::to_string(most) + " PASS lines"));
+    }
+    effect.Passes.push_back(file);
 }
 
 void TScriptReader::CmdIntParam()

@@ -118,6 +118,7 @@ private:
     void CmdPercentParam();
     void CmdStringParam();
     void CmdIntParam();
+    void CmdPass();
     void CmdLoadMusic();
     void CmdBar();
     void CmdMount();

@@ -1,3 +1,6 @@
+// First: the scene uses GL past 1.1, and the headers below bring GL in.
+#include "platform/GLFunctions.h"
+
 #include "effects/TDotPixel.h"
 
 #include "audio/Music.h"
@@ -14,10 +17,6 @@
 #include "gl/SceneState.h"
 #include "gl/TextureNames.h"
 #include "platform/Window.h"
-
-#define GL_GLEXT_PROTOTYPES
-#include <GL/gl.h>
-#include <GL/glext.h>
 
 #include <cmath>
 

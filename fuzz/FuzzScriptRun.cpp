@@ -24,6 +24,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <span>
 #include <string>
 #include <unistd.h>
@@ -41,6 +43,31 @@ constexpr const char* EdgeValues[] = {
 constexpr const char* Words[] = {"",  "none.jpg", "forceback", "respawn",   "x.3ds",     "/",
                                  ".", "a b",      "$m",        "flare.jpg", "flower.3ds"};
 
+// Pieces of shader text: the fuzz bytes join some of them into the file that
+// shader effects (A and PASS) load, valid and broken alike. No piece loops
+// without end: a frame must end for the run to go on.
+constexpr const char* ShaderPieces[] = {
+    "void mainImage(out vec4 fragColor, in vec2 fragCoord)\n{\n",
+    "    fragColor = vec4(fragCoord / iResolution.xy, sin(iTime), 1.0);\n",
+    "    fragColor = texture(iChannel0, fragCoord / iResolution.xy) * qInput[3];\n",
+    "    fragColor += texture(iChannel1, vec2(qRow, 0.0)) + vec4(qTrigger[7]) + texture(iChannel2, vec2(0.5));\n",
+    "    for (int i = 0; i < min(iFrame, 8); ++i) { fragColor *= 0.9; }\n",
+    "    fragColor /= vec4(iTimeDelta * 0.0) + iChannelResolution[3].x + qDemoTime;\n",
+    "}\n",
+    "#version 100\n",
+    "    undeclared = 1;\n",
+    "\x01",
+    "{",
+    "mainImage",
+    "uniform float iTime;\n",
+    "#line 99999999999\n",
+    "#error stop\n",
+    "\xff\xfe",
+    "void main() {}\n",
+};
+// The file names of the generated shaders, and a fixed valid one.
+constexpr const char* ShaderWords[] = {"fuzz-a.frag", "fuzz-b.frag", "fuzz-ok.frag", "fuzz-none.frag"};
+
 constexpr float FrameTimes[] = {0.0f, 0.1f, 0.5f, 1.0f, 4.0f, 30.0f, 1.0e6f, -1.0f, 1.0e38f, 0.25f};
 
 // The fuzz bytes as a stream of choices; past the end every choice is 0.
@@ -56,7 +83,7 @@ private:
     size_t pos_ = 0;
 };
 
-std::string ScriptLine(TChoices& choices)
+std::string ScriptLine(TChoices& choices, const std::string& shaderFolder)
 {
     const std::span<const TScriptKeyword> keywords = TScriptReader::Keywords();
     const TScriptKeyword& word = keywords[choices.Pick(keywords.size())];
@@ -72,9 +99,29 @@ std::string ScriptLine(TChoices& choices)
     const size_t count = choices.Pick(6);
     for (size_t i = 0; i < count; ++i) {
         line += " ";
-        line += text ? Words[choices.Pick(std::size(Words))] : EdgeValues[choices.Pick(std::size(EdgeValues))];
+        if (text) {
+            const size_t pick = choices.Pick(std::size(Words) + std::size(ShaderWords));
+            line += pick < std::size(Words) ? Words[pick] : shaderFolder + "/" + ShaderWords[pick - std::size(Words)];
+        } else {
+            line += EdgeValues[choices.Pick(std::size(EdgeValues))];
+        }
     }
     return line;
+}
+
+std::string ShaderText(TChoices& choices)
+{
+    std::string text;
+    const size_t count = choices.Pick(10);
+    for (size_t i = 0; i < count; ++i) {
+        text += ShaderPieces[choices.Pick(std::size(ShaderPieces))];
+    }
+    return text;
+}
+
+void WriteShader(const std::string& folder, const char* name, const std::string& text)
+{
+    std::ofstream(folder + "/" + name, std::ios::binary) << text;
 }
 
 // The host: one offscreen window for the whole run, the real catalogue, a
@@ -116,6 +163,7 @@ struct TFuzzWorld {
     std::string home;        // where libFuzzer reads its corpus from
     std::string dataFolder;  // where each input runs
     std::string demotrack;   // absolute path of an 8-track, 64-row demotrack
+    std::string shaders;     // the folder of the generated shader files
     GLuint firstFreeTexture = 0;
 };
 
@@ -139,6 +187,11 @@ const TFuzzWorld& World()
             events.push_back({cell / 64, cell % 64, static_cast<uint8_t>(1 + cell % 5)});
         }
         WriteDemotrackFile(w.demotrack, 8, 64, events);
+        w.shaders = (std::filesystem::temp_directory_path() / ("qv-fuzz-" + std::to_string(getpid()))).string();
+        std::filesystem::create_directories(w.shaders);
+        WriteShader(w.shaders, "fuzz-ok.frag",
+                    std::string(ShaderPieces[0]) + ShaderPieces[1] + ShaderPieces[2] + ShaderPieces[3] +
+                        ShaderPieces[4] + ShaderPieces[5] + ShaderPieces[6]);
         WindowInfo info;
         if (!CreateDemoWindow(info, 64, 48, 32, "fuzz", false)) {
             std::abort();
@@ -170,10 +223,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (chdir(world.dataFolder.c_str()) != 0) {
         return 0;
     }
+    // The shader files come from the same bytes read from the end, so that
+    // the script lines of the seeds keep their meaning.
+    const std::vector<uint8_t> backwards(std::make_reverse_iterator(data + size), std::make_reverse_iterator(data));
+    TChoices shaderChoices(backwards.data(), backwards.size());
+    WriteShader(world.shaders, "fuzz-a.frag", ShaderText(shaderChoices));
+    WriteShader(world.shaders, "fuzz-b.frag", ShaderText(shaderChoices));
     TChoices choices(data, size);
     std::string script = "INIT\nTRACKER " + world.demotrack + "\nBPM 120\n";
     for (int line = 0; line < 48 && choices.More(); ++line) {
-        script += ScriptLine(choices) + "\n";
+        script += ScriptLine(choices, world.shaders) + "\n";
     }
     RestoreInitialGLState();
     RunAllowingReaderErrors([&] {

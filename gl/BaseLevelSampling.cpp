@@ -1,10 +1,9 @@
-#define GL_GLEXT_PROTOTYPES
+// Sampler objects are past GL 1.1.
+#include "platform/GLFunctions.h"
+
 #include "gl/BaseLevelSampling.h"
 
 #include "gl/DrawShortcuts.h"
-
-#include <GL/gl.h>
-#include <GL/glext.h>
 
 #include <cmath>
 #include <cstdio>

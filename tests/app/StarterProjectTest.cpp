@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <iterator>
 #include <sys/resource.h>
@@ -16,8 +18,8 @@ TEST(StarterProject, NewWritesADemoThatPlaysToItsEndWithoutAWord)
     ASSERT_EQ(made.exitStatus, 0) << made.err;
     EXPECT_NE(made.out.find("quorvane demo.qvn"), std::string::npos) << made.out;
     const std::string dir = parent + "/first";
-    for (const char* file :
-         {"demo.qvn", "music.wav", "beat.trk", "logo.png", "README.md", "keys_sky.blue.track", "keys_glow.track"}) {
+    for (const char* file : {"demo.qvn", "music.wav", "beat.trk", "logo.png", "plasma.frag", "README.md",
+                             "keys_sky.blue.track", "keys_glow.track"}) {
         EXPECT_TRUE(std::filesystem::is_regular_file(dir + "/" + file)) << file;
     }
     // Offline and small, so the whole 16 seconds render quickly.
@@ -29,7 +31,8 @@ TEST(StarterProject, NewWritesADemoThatPlaysToItsEndWithoutAWord)
     // The demotrack's 16 seconds at 2 frames a second, and no more.
     EXPECT_TRUE(std::filesystem::exists(dir + "/out/frame-000032.png"));
     EXPECT_FALSE(std::filesystem::exists(dir + "/out/frame-000036.png"));
-    // The logo's ring is drawn over the dark background.
+    // The logo's ring is drawn over the background; the plasma shader colours
+    // a band along the bottom away from the background above it.
     const TPicture picture = ReadPicture(dir + "/out/frame-000006.png", 200, 150);
     ASSERT_FALSE(picture.rgb.empty());
     EXPECT_GT(picture.At(100, 75 + 22)[0], picture.At(2, 2)[0] + 100);
@@ -40,6 +43,9 @@ TEST(StarterProject, NewWritesADemoThatPlaysToItsEndWithoutAWord)
     ASSERT_FALSE(start.rgb.empty() || keyed.rgb.empty());
     EXPECT_NEAR(start.At(2, 2)[2], 48, 2);
     EXPECT_NEAR(keyed.At(2, 2)[2], 140, 2);
+    const std::array<int, 3> corner = picture.At(2, 2);
+    const std::array<int, 3> band = picture.At(2, 140);
+    EXPECT_GT(std::abs(band[0] - corner[0]) + std::abs(band[1] - corner[1]) + std::abs(band[2] - corner[2]), 30);
 }
 
 TEST(StarterProject, NewRefusesAFolderThatIsNotEmpty)

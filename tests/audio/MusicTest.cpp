@@ -146,6 +146,29 @@ TEST_F(MusicTest, BandsAtATimeMatchTheSpectrumThereAndLeaveItAlone)
     std::fill(Spectrum, Spectrum + 512, 0.0f);
 }
 
+// The wave a shader reads beside the spectrum: the samples that end at the
+// time asked, mixed to mono, oldest first.
+TEST_F(MusicTest, WaveAtATimeIsTheSamplesThatEndThere)
+{
+    const TMusicStream stream =
+        OpenTone("wave.wav", {.format = WavFormat, .seconds = 2.0, .frequency = 1000.0, .amplitude = 0.5});
+    ASSERT_NE(stream, 0u);
+    GetSpectrumAt(stream, 0.5);
+    std::vector<float> wave(512, -1.0f);
+    GetWaveAt(1.0, wave);
+    for (size_t n = 0; n < wave.size(); n += 37) {
+        const double frame = 44100.0 - 512.0 + static_cast<double>(n);
+        EXPECT_NEAR(wave[n], 0.5 * std::sin(2.0 * 3.14159265358979 * 1000.0 * frame / 44100.0), 1.0e-3) << n;
+    }
+    GetWaveAt(2.0 + 256.0 / 44100.0, wave);  // half past the end
+    EXPECT_NE(wave[0], 0.0f);
+    EXPECT_EQ(wave[300], 0.0f);
+    GetSpectrum(0);  // no music analysed: silence
+    GetWaveAt(1.0, wave);
+    EXPECT_TRUE(std::all_of(wave.begin(), wave.end(), [](float v) { return v == 0.0f; }));
+    std::fill(Spectrum, Spectrum + 512, 0.0f);
+}
+
 TEST_F(MusicTest, StreamZeroLeavesTheSpectrumAlone)
 {
     std::fill(Spectrum, Spectrum + 512, 0.0f);

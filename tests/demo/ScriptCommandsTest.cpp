@@ -11,6 +11,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 struct DemoFixture : testing::Test {
@@ -94,6 +95,24 @@ TEST_F(ScriptCommands, LoadGrowsTableAndParametersAddressLastLoad)
     EXPECT_EQ(demo.CurrentEffect, 1);
 }
 
+TEST_F(ScriptCommands, PassLinesChainFilesOnTheEffectLoadedLast)
+{
+    host.extraPasses = 2;
+    Run("INIT\nLOAD quorvane::shader 0\nA first.frag\nPASS blur 2.frag\nPASS last.frag\nLOAD flash 1\n");
+    EXPECT_EQ(demo.Effects[0]->Passes, (std::vector<std::string>{"blur 2.frag", "last.frag"}));
+    EXPECT_TRUE(demo.Effects[1]->Passes.empty());
+}
+
+TEST_F(ScriptCommands, PassLinesBeyondWhatTheEffectTakesStopTheScript)
+{
+    host.extraPasses = 3;
+    EXPECT_THROW(Run("INIT\nLOAD quorvane::shader 4\nPASS a\nPASS b\nPASS c\nPASS d\n"), EDemoAbort);
+    ASSERT_EQ(boxes.messages.size(), 1u);
+    EXPECT_NE(boxes.messages[0].text.find("PASS d: quorvane::shader (effect 4) takes at most 3 PASS lines"),
+              std::string::npos)
+        << boxes.messages[0].text;
+}
+
 TEST_F(ScriptCommands, SameNameTwiceGivesIndependentEffects)
 {
     Run("INIT\nLOAD template 0\nX 1\nLOAD template 1\nX 2\n");
@@ -175,6 +194,9 @@ INSTANTIATE_TEST_SUITE_P(
         MisuseCase{"ShortClearColor", "CLEARCOLOR 255\n", "CLEARCOLOR"}, MisuseCase{"NoTracker", "INIT\n", "TRACKER"},
         MisuseCase{"UnknownEffect", "INIT\nLOAD sparkle 0\n", "No such effect in demo: sparkle"},
         MisuseCase{"LoadBeforeInit", "LOAD flash 0\n", "LOAD"},
+        MisuseCase{"PassBeforeLoad", "INIT\nPASS a.frag\n", "PASS sets a parameter, but no effect is loaded"},
+        MisuseCase{"PassToAnEffectWithout", "INIT\nLOAD flash 2\nPASS a.frag\n",
+                   "PASS a.frag: flash (effect 2) takes no passes"},
         MisuseCase{"NegativeEffectNumber", "INIT\nLOAD flash -1\n", "LOAD flash"},
         MisuseCase{"DrawLoadingBeforeInit", "DRAWLOADING 1\n", "DRAWLOADING"},
         MisuseCase{"MissingDataDir", "DATADIR /nonexistent/quorvane\n", "DATADIR"},
@@ -294,9 +316,9 @@ TEST(ScriptKeywords, NameEveryCommandOnceAndWhichTakeNames)
             effects.insert(word.keyword);
         }
     }
-    EXPECT_EQ(seen.size(), 49u);
-    EXPECT_EQ(names,
-              (std::set<std::string>{"A", "B", "C", "DATADIR", "LOADINGSCREEN", "LOADMUSIC", "TRACKER", "TRACKS"}));
+    EXPECT_EQ(seen.size(), 50u);
+    EXPECT_EQ(names, (std::set<std::string>{"A", "B", "C", "DATADIR", "LOADINGSCREEN", "LOADMUSIC", "PASS", "TRACKER",
+                                            "TRACKS"}));
     EXPECT_EQ(effects, std::set<std::string>{"LOAD"});
 }
 }  // namespace

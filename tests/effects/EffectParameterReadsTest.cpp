@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -172,6 +173,14 @@ TEST_P(EffectParameterReads, FieldsThatFollowTracksAreReadEveryFrame)
     ExpectTrackedFieldsReadEveryFrame(*this, GetParam());
 }
 
+constexpr const char* ProbeShader =
+    "void mainImage(out vec4 fragColor, in vec2 fragCoord)\n"
+    "{\n"
+    "    vec2 uv = fragCoord / iResolution.xy;\n"
+    "    fragColor = vec4(texture(iChannel0, uv).rgb * 0.5 + texture(iChannel2, uv).rgb * 0.3 +\n"
+    "                     texture(iChannel3, uv).rgb * 0.2 + vec3(uv.x * 0.1), 0.5);\n"
+    "}\n";
+
 void Rectangle(TSEffect& e)
 {
     e.X = 10;
@@ -208,6 +217,27 @@ void Particles(TSEffect& e)
     e.S = 5;
 }
 
+// A shader of every channel, half transparent, so the blend, the feedback
+// and both pictures show.
+void Shader(TSEffect& e)
+{
+    WriteFile("probe.frag", TBytes(reinterpret_cast<const std::byte*>(ProbeShader),
+                                   reinterpret_cast<const std::byte*>(ProbeShader) + std::strlen(ProbeShader)));
+    e.A = "probe.frag";
+    e.X = 10;
+    e.Y = 20;
+    e.W = 150;
+    e.H = 100;
+}
+
+void OtherShader(TSEffect& e)
+{
+    constexpr const char* text = "void mainImage(out vec4 c, in vec2 p) { c = vec4(1.0, 0.0, 0.5, 1.0); }\n";
+    WriteFile("other.frag", TBytes(reinterpret_cast<const std::byte*>(text),
+                                   reinterpret_cast<const std::byte*>(text) + std::strlen(text)));
+    e.A = "other.frag";
+}
+
 const TReadCase Cases[] = {
     {"template", [](TSEffect&) {}, {}},
     {"plaincolor", Rectangle, {}},
@@ -220,10 +250,14 @@ const TReadCase Cases[] = {
     {"particles",
      Particles,
      {{"B", [](TSEffect& e) { e.B = "respawn"; }}, {"A", [](TSEffect& e) { e.A = "other.jpg"; }}}},
+    {"quorvane::shader", Shader, {{"A", OtherShader}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(GenericEffects, EffectParameterReads, testing::ValuesIn(Cases),
-                         [](const testing::TestParamInfo<TReadCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<TReadCase>& info) {
+                             std::string name = info.param.name;
+                             return name.substr(name.rfind(':') + 1);
+                         });
 
 // Every other effect of the catalogue, the production's scenes and any
 // effect added since, with its defaults, built from the files its

@@ -38,6 +38,7 @@ std::unique_ptr<TSEffect> TFakeHost::CreateEffect(const std::string& name, const
     (void)effects;
     auto effect = std::make_unique<TRecordingEffect>();
     effect->drawLog = &drawLog;
+    effect->extraPasses = extraPasses;
     effect->label = tokens.size() > 2 ? name + "#" + tokens[2] : name;
     return effect;
 }

@@ -10,12 +10,14 @@
 class TRecordingEffect : public TSEffect {
 public:
     void Render(const TInputArray& inputs) override;
+    [[nodiscard]] int MaxExtraPasses() const override { return extraPasses; }
 
     std::vector<TInputArray> rendered;            // inputs of each Render call
     std::vector<float> barTimes;                  // BarTime at each Render call
     std::vector<std::string>* drawLog = nullptr;  // shared order log
     std::string label;
     int triggersTaken[TriggerCount] = {};
+    int extraPasses = 0;
 };
 
 class TFakeHost : public TDemoHost {
@@ -71,4 +73,5 @@ public:
     int frames = 0;
     std::vector<int32_t> overlayRows;
     std::vector<std::string> drawLog;
+    int extraPasses = 0;  // PASS lines each effect made here takes
 };
