@@ -11,8 +11,13 @@ ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 DEBUG_BUILD ?= build-debug
 SOAK_MINUTES ?= 10
+RELEASE_BUILD ?= build-release
+# The script to release; empty: the sample production.
+DEMO ?=
+# VIDEO=0 leaves the 1080p video out.
+VIDEO ?= 1
 
-.PHONY: all build test check demo bench fuzz soak sanitize-test clean bootstrap format format-check
+.PHONY: all build test check demo bench fuzz soak sanitize-test clean bootstrap format format-check release
 
 all: build
 
@@ -68,6 +73,15 @@ bench: bootstrap
 	tools/bench-production $(BUILD)
 	tools/bench-windows $(BUILD)
 
+# A folder a party machine runs as it is, its zip and the compo video, in
+# $(BUILD)/release/ (tools/release says what goes in). The player is built in
+# its own tree: linked for the folder, not for this machine.
+release: bootstrap
+	cmake -S . -B $(RELEASE_BUILD) -DQV_RELEASE=ON -DQV_TESTS=OFF $(CMAKE_FLAGS)
+	cmake --build $(RELEASE_BUILD) -j $(JOBS) --target quorvane qv_makedata
+	tools/play-demo $(RELEASE_BUILD) --prepare-only
+	VIDEO=$(VIDEO) tools/release $(RELEASE_BUILD) $(BUILD)/release $(or $(DEMO),$(RELEASE_BUILD)/production/velmorak.qvn)
+
 # Every C++ source in the house style (.clang-format), or a check that it is.
 FORMAT_SOURCES = $(shell git ls-files '*.h' '*.cpp')
 format: bootstrap
@@ -77,4 +91,4 @@ format-check: bootstrap
 	clang-format --dry-run --Werror $(FORMAT_SOURCES)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(DEBUG_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(DEBUG_BUILD) $(RELEASE_BUILD)

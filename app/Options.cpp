@@ -158,8 +158,15 @@ constexpr int LargestSide = 16384;
     if (run.benchmarkPasses > 1 && !run.capturePath.empty()) {
         return "--benchmark-passes measures; it does not capture";
     }
+    if (run.fullScreen && (run.Offline() || edit)) {
+        return std::string(*run.fullScreen ? "--fullscreen" : "--window") +
+               " chooses the screen of a real-time run: not with --capture, --benchmark or --edit";
+    }
     if (run.loop && run.Offline()) {
         return "--loop plays in real time, not with --capture or --benchmark";
+    }
+    if (options.listFiles && (edit || run.loop || run.Offline())) {
+        return "--list-files reads the script without playing it: not with --capture, --benchmark, --loop or --edit";
     }
     if (!options.syncTarget.empty() && !edit) {
         return "--sync connects edit mode to a Rocket editor: give --edit too";
@@ -276,6 +283,11 @@ void TCommandLine::DeclareRunOptions()
            "draw without the shortcuts that keep the picture\n(culling, sprite trimming, base-level sampling,\ncopied "
            "patterns, nearest first, 1D ramps, empty\nfills): to compare captures",
            [](TOptions& options) { options.plainDrawing = true; });
+    Switch("--window", "play in a window whatever the script's FULLSCREEN says",
+           [](TOptions& options) { options.run.fullScreen = false; });
+    Switch("--fullscreen",
+           "play full screen at the desktop's mode, the picture\nletterboxed, whatever the script's FULLSCREEN says",
+           [](TOptions& options) { options.run.fullScreen = true; });
     Switch("--loop",
            "play the demo again from its start each time it ends,\nuntil Escape or the window closes (real time only)",
            [](TOptions& options) { options.run.loop = true; });
@@ -302,6 +314,10 @@ void TCommandLine::DeclareOtherOptions()
            "file the demo reads is watched and reloaded when\nsaved; errors are shown and the last good demo plays "
            "on;\ntimeline, demotrack and script panels over the picture\n(Tab hides them; Ctrl+S saves the demotrack)",
            [](TOptions& options) { options.edit = true; });
+    Switch("--list-files",
+           "print the files the script reads, one a line: the\nscript line that reads it (0 for the script), a tab,\n"
+           "the absolute path; a missing file stops it with its\nline. Opens no window",
+           [](TOptions& options) { options.listFiles = true; });
     Value("--sync", "HOST[:PORT]",
           "with --edit: keys come from a GNU Rocket editor at\nHOST (port 1338 by default), which seeks, pauses "
           "and\nsaves "
@@ -385,6 +401,7 @@ TOptions TCommandLine::Parse(int argc, const char* const* argv)
         options_.error = CombinationProblem(options_);
     }
     options_.headless = options_.headless || options_.run.Offline();
+    options_.scriptGiven = app_.count("SCRIPT") > 0;
     return options_;
 }
 }  // namespace

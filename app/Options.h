@@ -9,6 +9,7 @@
 
 struct TOptions {
     std::string script = "velmorak.qvn";
+    bool scriptGiven = false;  // named on the line, not the default
     bool headless = false;
     bool help = false;
     bool plainDrawing = false;  // every drawing shortcut off, to compare captures
@@ -17,6 +18,7 @@ struct TOptions {
     std::string effectName;
     std::optional<std::string> newProject;  // --new: the folder to write a starter demo into, even ""
     bool edit = false;
+    bool listFiles = false;  // the dry pass: the files the script reads, nothing played
     // --sync: the Rocket editor edit mode connects to, HOST:PORT, empty when none.
     std::string syncTarget;
     TRunOptions run;

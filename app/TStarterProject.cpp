@@ -71,7 +71,7 @@ bool WriteMusic(const std::filesystem::path& path, const std::vector<float>& sam
     info.samplerate = TStarterProject::SampleRate;
     info.channels = 1;
     info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    SNDFILE* file = sf_open(path.string().c_str(), SFM_WRITE, &info);
     if (!file) {
         return false;
     }
@@ -86,7 +86,7 @@ bool WritePicture(const std::filesystem::path& path, const std::vector<uint8_t>&
     image.width = TStarterProject::PictureSide;
     image.height = TStarterProject::PictureSide;
     image.format = PNG_FORMAT_RGBA;
-    return png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr) != 0;
+    return png_image_write_to_file(&image, path.string().c_str(), 0, rgba.data(), 0, nullptr) != 0;
 }
 
 bool FolderIsNewOrEmpty(const std::filesystem::path& folder, std::string& error)

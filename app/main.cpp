@@ -1,18 +1,23 @@
 // Quorvane: plays a demo script. `quorvane [OPTIONS] [SCRIPT]`.
 #include "app/Options.h"
+#include "app/ReleaseMarker.h"
 #include "app/TStarterProject.h"
 #include "core/Errors.h"
+#include "core/FileBytes.h"
 #include "core/MessageBox.h"
 #include "demo/EffectCatalogue.h"
 #include "demo/ScriptError.h"
 #include "demo/ScriptWarnings.h"
 #include "demo/TSDemo.h"
+#include "demo/TScriptFiles.h"
 #include "edit/TEditSession.h"
 #include "edit/TEditorOverlay.h"
 #include "edit/TRocketClient.h"
 #include "gl/DrawShortcuts.h"
 #include "host/TPlatformHost.h"
+#include "platform/Environment.h"
 #include "platform/PlatformOptions.h"
+#include "platform/ProgramFolder.h"
 
 #include <SDL2/SDL.h>
 
@@ -21,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -40,8 +46,8 @@ void SetUpPlatform(bool headless)
 {
     PlatformOptions().headless = headless;
     if (headless) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        SetEnvironment("SDL_VIDEODRIVER", "offscreen");
+        SetEnvironment("SDL_AUDIODRIVER", "dummy");
         SetMessageSink(WriteMessageToStderr);
     } else {
         UseSdlMessageBoxes();
@@ -150,6 +156,25 @@ int PrintReference(const TOptions& options)
     return 0;
 }
 
+// --list-files: the dry pass, no window and no sound.
+int ListFiles(const std::string& script)
+{
+    SetMessageSink(WriteMessageToStderr);
+    try {
+        for (const TScriptFile& file : ListScriptFiles(script)) {
+            PutOut(std::to_string(file.line) + "\t" + file.path + "\n");
+        }
+        return 0;
+    } catch (const EQuorvaneError& error) {
+        if (error.scriptLine > 0) {
+            std::fprintf(stderr, "%s:%d: %s\n", script.c_str(), error.scriptLine, error.what());
+        } else {
+            std::fprintf(stderr, "quorvane: %s\n", error.what());
+        }
+        return 1;
+    }
+}
+
 int WriteStarterProject(const std::string& folder)
 {
     std::string error;
@@ -177,9 +202,39 @@ int FinishStandardOutput(int status)
     return status == 0 ? 1 : status;
 }
 
+// A player in a release folder, started without a script, plays the
+// marker's script from its own folder wherever it was started from: full
+// screen at the desktop's mode unless --window, as at a party.
+void ApplyReleaseFolder(TOptions& options)
+{
+    const std::string folder = ProgramFolder();
+    if (options.scriptGiven || folder.empty()) {
+        return;
+    }
+    const std::optional<std::vector<std::byte>> marker = ReadFileBytes(folder + ReleaseMarkerName);
+    if (!marker) {
+        return;
+    }
+    const std::optional<std::string> script =
+        ReleaseScript(std::string_view(reinterpret_cast<const char*>(marker->data()), marker->size()));
+    if (!script) {
+        return;
+    }
+    std::error_code moved;
+    std::filesystem::current_path(folder, moved);
+    if (moved) {
+        return;
+    }
+    options.script = *script;
+    if (!options.run.Offline() && !options.run.fullScreen) {
+        options.run.fullScreen = true;
+    }
+    PlatformOptions().desktopFullScreen = true;
+}
+
 int RunCommandLine(int argc, char** argv)
 {
-    const TOptions options = ParseOptions(argc, argv);
+    TOptions options = ParseOptions(argc, argv);
     if (options.help) {
         PutOut(UsageText());
         return 0;
@@ -196,6 +251,10 @@ int RunCommandLine(int argc, char** argv)
     }
     if (options.newProject) {
         return WriteStarterProject(*options.newProject);
+    }
+    ApplyReleaseFolder(options);
+    if (options.listFiles) {
+        return ListFiles(options.script);
     }
     // Before SDL starts: it leaves handlers that are already set alone.
     std::signal(SIGINT, OnInterrupt);

@@ -2,7 +2,7 @@
 // Music playback and its spectrum: the demo's clock when music is loaded.
 // Files are decoded whole into memory when opened (libsndfile), played
 // through SDL2 audio at the stream's frequency times a factor (libsamplerate
-// varispeed: tempo and pitch together) and analysed with FFTW.
+// varispeed: tempo and pitch together) and analysed with kissfft.
 //
 // Everything here belongs to the main thread; the SDL audio callback only
 // reads the decoded samples and publishes its position through atomics.

@@ -1,9 +1,10 @@
 #include "audio/MusicFft.h"
 
-#include <fftw3.h>
+#include <kiss_fftr.h>
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <numbers>
 
 namespace {
@@ -13,11 +14,18 @@ namespace {
 constexpr float MagnitudeScale = 4.0f / TMusicFft::WindowFrames;
 }  // namespace
 
-TMusicFft::TMusicFft()
+struct TMusicFft::TState {
+    kiss_fftr_cfg config = nullptr;
+    kiss_fft_scalar input[WindowFrames] = {};  // windowed mono samples
+    kiss_fft_cpx output[WindowFrames / 2 + 1] = {};
+};
+
+TMusicFft::TMusicFft() : state_(std::make_unique<TState>())
 {
-    input_ = fftwf_alloc_real(WindowFrames);
-    output_ = fftwf_alloc_complex(WindowFrames / 2 + 1);
-    plan_ = fftwf_plan_dft_r2c_1d(WindowFrames, input_, output_, FFTW_ESTIMATE);
+    state_->config = kiss_fftr_alloc(WindowFrames, 0, nullptr, nullptr);
+    if (!state_->config) {
+        throw std::bad_alloc();
+    }
     for (int n = 0; n < WindowFrames; ++n) {
         const double phase = 2.0 * std::numbers::pi * n / WindowFrames;
         window_[n] = static_cast<float>(0.5 - 0.5 * std::cos(phase));
@@ -26,9 +34,7 @@ TMusicFft::TMusicFft()
 
 TMusicFft::~TMusicFft()
 {
-    fftwf_destroy_plan(plan_);
-    fftwf_free(output_);
-    fftwf_free(input_);
+    kiss_fftr_free(state_->config);
 }
 
 void TMusicFft::MixWindow(const TDecodedMusic& music, int64_t endFrame)
@@ -46,18 +52,18 @@ void TMusicFft::MixWindow(const TDecodedMusic& music, int64_t endFrame)
                 sum += sample[c];
             }
         }
-        input_[n] = sum * channelWeight * window_[n];
+        state_->input[n] = sum * channelWeight * window_[n];
     }
 }
 
 void TMusicFft::Analyze(const TDecodedMusic& music, int64_t endFrame, std::span<float> bands)
 {
     MixWindow(music, endFrame);
-    fftwf_execute(plan_);
+    kiss_fftr(state_->config, state_->input, state_->output);
     const int count = static_cast<int>(std::min(bands.size(), static_cast<size_t>(Bands)));
     for (int k = 0; k < count; ++k) {
-        const float re = output_[k][0];
-        const float im = output_[k][1];
+        const float re = state_->output[k].r;
+        const float im = state_->output[k].i;
         bands[k] = std::sqrt(re * re + im * im) * MagnitudeScale;
     }
 }

@@ -1,15 +1,14 @@
 #pragma once
-// Spectrum magnitudes of decoded music: a 512-point real FFT (FFTW, single
+// Spectrum magnitudes of decoded music: a 512-point real FFT (kissfft, single
 // precision) of the frames just before a position, mixed to mono and
-// Hann-windowed. The plan and buffers are made once by the constructor, so an
-// analysis allocates nothing. No SDL. One thread at a time (FFTW planning is
-// not thread-safe: construct on the main thread).
+// Hann-windowed. The FFT state and buffers are made once by the constructor,
+// so an analysis allocates nothing. No SDL. One analysis at a time per
+// object; separate objects may run on separate threads.
 #include "audio/MusicDecoder.h"
 
 #include <cstdint>
+#include <memory>
 #include <span>
-
-struct fftwf_plan_s;
 
 class TMusicFft {
 public:
@@ -32,8 +31,8 @@ public:
 private:
     void MixWindow(const TDecodedMusic& music, int64_t endFrame);
 
-    float* input_ = nullptr;        // WindowFrames windowed mono samples
-    float (*output_)[2] = nullptr;  // WindowFrames / 2 + 1 complex bins
-    fftwf_plan_s* plan_ = nullptr;
+    // The FFT's state and its buffers, in the library's own types.
+    struct TState;
+    std::unique_ptr<TState> state_;
     float window_[WindowFrames] = {};
 };

@@ -6,12 +6,20 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#ifdef _WIN32
+#include <io.h>
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
 #include <spawn.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 extern char** environ;
 
@@ -48,6 +56,100 @@ std::string FileUrl(const std::string& path)
 
 // Why a picture stopped short of whole, as far as this process can tell:
 // ffmpeg shares its file size limit and its disk.
+#ifdef _WIN32
+// Windows has no file size limit of the process's own.
+std::string CutReason(const std::filesystem::path& part)
+{
+    std::error_code error;
+    const std::filesystem::space_info disk = std::filesystem::space(part.parent_path(), error);
+    if (!error && disk.available == 0) {
+        return std::strerror(ENOSPC);
+    }
+    return "ffmpeg stopped writing it";
+}
+
+// One argument of a Windows command line, as the C runtime splits it again:
+// quoted, with the backslashes before a quote doubled.
+std::string QuotedArgument(const std::string& argument)
+{
+    std::string quoted = "\"";
+    size_t backslashes = 0;
+    for (const char c : argument) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        quoted.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+        backslashes = 0;
+        quoted += c;
+    }
+    quoted.append(backslashes * 2, '\\');
+    return quoted + "\"";
+}
+
+// Starts ffmpeg with its standard input the read end of a new pipe; the
+// write end comes back as a descriptor. CreateProcess looks for it in the
+// player's folder, the working folder, the system folders and PATH.
+bool SpawnEncoder(const std::vector<std::string>& args, int& input, intptr_t& process, std::string& error)
+{
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE readEnd = nullptr;
+    HANDLE writeEnd = nullptr;
+    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 1 << 20)) {
+        error = "cannot make a pipe (Windows error " + std::to_string(GetLastError()) + ")";
+        return false;
+    }
+    SetHandleInformation(writeEnd, HANDLE_FLAG_INHERIT, 0);
+    std::string commandLine;
+    for (const std::string& argument : args) {
+        commandLine += (commandLine.empty() ? "" : " ") + QuotedArgument(argument);
+    }
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = readEnd;
+    startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION started{};
+    const BOOL ok =
+        CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &started);
+    const DWORD reason = GetLastError();
+    CloseHandle(readEnd);
+    if (!ok) {
+        CloseHandle(writeEnd);
+        error = reason == ERROR_FILE_NOT_FOUND
+                    ? "cannot start ffmpeg: it is neither beside the player, in the working folder, in the system "
+                      "folders nor on PATH"
+                    : "cannot start ffmpeg (Windows error " + std::to_string(reason) + ")";
+        return false;
+    }
+    CloseHandle(started.hThread);
+    input = _open_osfhandle(reinterpret_cast<intptr_t>(writeEnd), _O_WRONLY | _O_BINARY);
+    process = reinterpret_cast<intptr_t>(started.hProcess);
+    return true;
+}
+
+// ffmpeg's exit status, or -1 when it cannot be told.
+int WaitForEncoder(intptr_t process)
+{
+    const HANDLE handle = reinterpret_cast<HANDLE>(process);
+    DWORD status = 0;
+    const bool known = WaitForSingleObject(handle, INFINITE) == WAIT_OBJECT_0 && GetExitCodeProcess(handle, &status);
+    CloseHandle(handle);
+    return known ? static_cast<int>(status) : -1;
+}
+
+// A folder handle shared with nobody: a second capture cannot open it.
+int LockFolderHandle(const std::string& path)
+{
+    const HANDLE folder =
+        CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (folder == INVALID_HANDLE_VALUE) {
+        return -1;
+    }
+    return _open_osfhandle(reinterpret_cast<intptr_t>(folder), _O_RDONLY);
+}
+#else
 std::string CutReason(const std::filesystem::path& part)
 {
     std::error_code error;
@@ -62,6 +164,66 @@ std::string CutReason(const std::filesystem::path& part)
     }
     return "ffmpeg stopped writing it";
 }
+
+// Starts ffmpeg in a process group of its own (Ctrl-C in the terminal
+// reaches the player, which finishes the video) with its standard input the
+// read end of a new pipe; the write end comes back as a descriptor.
+bool SpawnEncoder(std::vector<std::string> args, int& input, intptr_t& process, std::string& error)
+{
+    int fds[2] = {-1, -1};
+    if (::pipe(fds) != 0) {
+        error = std::string("cannot make a pipe: ") + std::strerror(errno);
+        return false;
+    }
+    std::vector<char*> argv;
+    for (auto& a : args) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[1]);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    pid_t pid = -1;
+    const int spawned = posix_spawnp(&pid, "ffmpeg", &actions, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    ::close(fds[0]);
+    if (spawned != 0) {
+        ::close(fds[1]);
+        error = std::string("cannot start ffmpeg: ") + std::strerror(spawned);
+        return false;
+    }
+    std::signal(SIGPIPE, SIG_IGN);
+    input = fds[1];
+    process = pid;
+    return true;
+}
+
+// ffmpeg's exit status, or -1 when it did not exit by itself.
+int WaitForEncoder(intptr_t process)
+{
+    int status = 0;
+    while (::waitpid(static_cast<pid_t>(process), &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// flock's lock goes with the process, however it ends.
+int LockFolderHandle(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+#endif
 
 void AddVideoCodec(std::vector<std::string>& args, const std::string& extension, const std::string& preset)
 {
@@ -130,13 +292,9 @@ std::string TFrameEncoder::SizeProblem(int width, int height)
 
 bool TFrameEncoder::LockFolder(const std::string& path, int& fd, std::string& error)
 {
-    fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    fd = LockFolderHandle(path);
+    if (fd < 0) {
         error = "another capture is writing into " + path;
-        if (fd >= 0) {
-            ::close(fd);
-            fd = -1;
-        }
         return false;
     }
     return true;
@@ -227,44 +385,19 @@ std::unique_ptr<TFrameEncoder> TFrameEncoder::Start(const TEncoderSettings& sett
         }
         return nullptr;
     }
-    int fds[2] = {-1, -1};
-    if (::pipe(fds) != 0) {
-        ::close(folder);
-        error = std::string("cannot make a pipe: ") + std::strerror(errno);
-        return nullptr;
-    }
     std::vector<std::string> args = Arguments(settings);
     args.insert(args.begin(), "ffmpeg");
-    std::vector<char*> argv;
-    for (auto& a : args) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[1]);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    pid_t pid = -1;
-    const int spawned = posix_spawnp(&pid, "ffmpeg", &actions, &attributes, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    ::close(fds[0]);
-    if (spawned != 0) {
-        ::close(fds[1]);
+    int input = -1;
+    intptr_t process = -1;
+    if (!SpawnEncoder(args, input, process, error)) {
         if (folder >= 0) {
             ::close(folder);
         }
-        error = std::string("cannot start ffmpeg: ") + std::strerror(spawned);
         return nullptr;
     }
-    std::signal(SIGPIPE, SIG_IGN);
     std::unique_ptr<TFrameEncoder> encoder(new TFrameEncoder());
-    encoder->pipe_ = fds[1];
-    encoder->pid_ = pid;
+    encoder->pipe_ = input;
+    encoder->pid_ = process;
     encoder->folder_ = folder;
     encoder->folderPath_ = IsVideoPath(settings.path) ? std::string() : settings.path;
     encoder->frameBytes_ = static_cast<size_t>(settings.width) * static_cast<size_t>(settings.height) * 3;
@@ -296,16 +429,14 @@ bool TFrameEncoder::Finish()
     if (pid_ < 0) {
         return true;
     }
-    int status = 0;
-    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
+    const int status = WaitForEncoder(pid_);
     pid_ = -1;
     const bool whole = RemoveCutFrames();
     if (folder_ >= 0) {
         ::close(folder_);
         folder_ = -1;
     }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && whole;
+    return status == 0 && whole;
 }
 
 bool TFrameEncoder::RemoveCutFrames()

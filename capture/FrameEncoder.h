@@ -73,7 +73,7 @@ private:
     [[nodiscard]] bool RemoveCutFrames();
 
     int pipe_ = -1;
-    int pid_ = -1;
+    intptr_t pid_ = -1;  // ffmpeg's process id; a process handle on Windows
     int folder_ = -1;
     std::string folderPath_;  // a folder of pictures, or empty for a video
     std::string problem_;

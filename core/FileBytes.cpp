@@ -8,6 +8,9 @@
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <io.h>
+#endif
 
 namespace {
 std::function<void(const std::string&)>& Observer()
@@ -46,9 +49,23 @@ private:
 // Opening a FIFO for reading waits for a writer, and a device may never
 // answer: the open does not wait, and anything but a regular file is refused
 // before a byte is read.
+#ifdef _WIN32
+// No open waits on Windows; the bytes are read as they are (binary), and a
+// spawned encoder does not inherit the descriptor.
+int OpenForReading(const std::string& path)
+{
+    return ::_open(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+}
+#else
+int OpenForReading(const std::string& path)
+{
+    return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+}
+#endif
+
 int OpenRegularFile(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = OpenForReading(path);
     if (fd < 0) {
         return -1;
     }

@@ -11,7 +11,79 @@
 #include <unistd.h>
 #include <vector>
 
+#ifdef _WIN32
+#include <io.h>
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
 namespace {
+// What saving needs of the system: the Windows side has no hard-link call
+// of the POSIX kind, no file modes, and a rename that does not replace.
+#ifdef _WIN32
+bool LinkFile(const std::string& from, const std::string& to)
+{
+    std::error_code error;
+    std::filesystem::create_hard_link(from, to, error);
+    if (error) {
+        errno = error == std::errc::file_exists ? EEXIST : EIO;
+    }
+    return !error;
+}
+
+void CopyMode(int, mode_t) {}
+
+int FlushFile(int fd)
+{
+    return _commit(fd);
+}
+
+// MOVEFILE_WRITE_THROUGH returns once the move is on the disk: the folder
+// needs no flush of its own.
+bool RenameOver(const std::string& from, const std::string& to)
+{
+    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
+        errno = EACCES;
+        return false;
+    }
+    return true;
+}
+
+void FlushFolder(const std::string&) {}
+#else
+bool LinkFile(const std::string& from, const std::string& to)
+{
+    return link(from.c_str(), to.c_str()) == 0;
+}
+
+void CopyMode(int fd, mode_t mode)
+{
+    fchmod(fd, mode & 07777);
+}
+
+int FlushFile(int fd)
+{
+    return fsync(fd);
+}
+
+bool RenameOver(const std::string& from, const std::string& to)
+{
+    return rename(from.c_str(), to.c_str()) == 0;
+}
+
+// The rename itself survives a crash only once the folder is flushed.
+void FlushFolder(const std::string& folder)
+{
+    const int dir = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dir >= 0) {
+        fsync(dir);
+        close(dir);
+    }
+}
+#endif
+
 constexpr int MaxNumberedBackups = 9999;
 constexpr int MaxLinkHops = 40;  // as the kernel allows
 
@@ -85,14 +157,14 @@ std::string KeepBackup(const std::string& path)
     const std::string backup = BackupPathOf(path);
     const std::string fresh = backup + ".new";
     unlink(fresh.c_str());
-    if (link(path.c_str(), fresh.c_str()) != 0) {
+    if (!LinkFile(path, fresh)) {
         std::error_code error;
         std::filesystem::copy_file(path, fresh, std::filesystem::copy_options::overwrite_existing, error);
         if (error) {
             Fail(path, "cannot keep a backup: " + error.message());
         }
     }
-    if (rename(fresh.c_str(), backup.c_str()) != 0) {
+    if (!RenameOver(fresh, backup)) {
         const std::string reason = Reason();
         unlink(fresh.c_str());
         Fail(path, "cannot keep a backup: " + reason);
@@ -106,7 +178,7 @@ std::string KeepNumberedBackup(const std::string& path)
 {
     for (int number = 1; number <= MaxNumberedBackups; ++number) {
         const std::string backup = BackupPathOf(path) + std::to_string(number);
-        if (link(path.c_str(), backup.c_str()) == 0) {
+        if (LinkFile(path, backup)) {
             return backup;
         }
         if (errno == EEXIST) {
@@ -167,26 +239,20 @@ std::string WriteFileAtomically(const std::string& named, std::span<const std::b
     struct stat old {};
     const bool existed = stat(path.c_str(), &old) == 0;
     if (existed) {
-        fchmod(temp.Fd(), old.st_mode & 07777);
+        CopyMode(temp.Fd(), old.st_mode);
     }
     WriteAll(temp.Fd(), bytes, path);
-    if (fsync(temp.Fd()) != 0 || !temp.Close()) {
+    if (FlushFile(temp.Fd()) != 0 || !temp.Close()) {
         Fail(path, Reason());
     }
     std::string kept;
     if (existed) {
         kept = backup == TBackupKind::Numbered ? KeepNumberedBackup(path) : KeepBackup(path);
     }
-    if (rename(temp.Name().c_str(), path.c_str()) != 0) {
+    if (!RenameOver(temp.Name(), path)) {
         Fail(path, Reason());
     }
     temp.Renamed();
-    // The rename itself survives a crash only once the folder is flushed.
-    const std::string folder = std::filesystem::path(path).parent_path().string();
-    const int dir = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dir >= 0) {
-        fsync(dir);
-        close(dir);
-    }
+    FlushFolder(std::filesystem::path(path).parent_path().string());
     return kept;
 }

@@ -8,10 +8,25 @@
 #include <GL/gl.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 
 namespace {
 // Modification time in nanoseconds and size; zeros for a missing file.
+#ifdef _WIN32
+// Windows' stat keeps whole seconds: the file system's own clock is finer.
+std::pair<long long, long long> FileStamp(const std::string& path)
+{
+    std::error_code error;
+    const auto time = std::filesystem::last_write_time(path, error);
+    const auto size = error ? 0 : std::filesystem::file_size(path, error);
+    if (error) {
+        return {0, 0};
+    }
+    const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch());
+    return {static_cast<long long>(nanoseconds.count()), static_cast<long long>(size)};
+}
+#else
 std::pair<long long, long long> FileStamp(const std::string& path)
 {
     struct stat info {};
@@ -21,6 +36,7 @@ std::pair<long long, long long> FileStamp(const std::string& path)
     return {static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec,
             static_cast<long long>(info.st_size)};
 }
+#endif
 }  // namespace
 
 TEditHost::TEditHost() : TPlatformHost(transportClock, entryProbe)

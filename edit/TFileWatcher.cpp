@@ -1,5 +1,23 @@
 #include "edit/TFileWatcher.h"
 
+#ifdef _WIN32
+// Watching on Windows (ReadDirectoryChangesW) is still to come: the watcher
+// there sees nothing and says so through Working(); edit mode on Windows
+// does not reload a saved file by itself yet.
+TFileWatcher::TFileWatcher() = default;
+
+TFileWatcher::~TFileWatcher() = default;
+
+void TFileWatcher::SetFiles(const std::set<std::string>& files)
+{
+    files_ = files;
+}
+
+std::set<std::string> TFileWatcher::TakeChanged(TClock::time_point)
+{
+    return {};
+}
+#else
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -155,3 +173,4 @@ std::set<std::string> TFileWatcher::TakeChanged(TClock::time_point now)
     changed.swap(pending_);
     return changed;
 }
+#endif

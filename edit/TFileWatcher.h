@@ -1,5 +1,6 @@
 #pragma once
-// Tells which of a set of files changed on disk (inotify). The folders are
+// Tells which of a set of files changed on disk (inotify; nothing yet on
+// Windows). The folders are
 // watched, not the files, so every way an editor saves shows: writing in
 // place, writing a temporary file and renaming it over, deleting and
 // creating. A folder that is missing (deleted, or not made yet) is waited

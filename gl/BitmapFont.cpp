@@ -6,7 +6,9 @@
 #include "platform/Window.h"
 
 #include <GL/gl.h>
+#ifndef _WIN32
 #include <fontconfig/fontconfig.h>
+#endif
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -35,6 +37,14 @@ uint32_t CodePoint(int code)
     return Cp1252CodePoint(static_cast<unsigned char>(code));
 }
 
+#ifdef _WIN32
+// Windows has no fontconfig: a release ships its font beside the player,
+// which the fallback below finds.
+std::string MatchFontFile(const std::string&, bool, std::string*)
+{
+    return {};
+}
+#else
 std::string MatchFontFile(const std::string& face, bool bold, std::string* family)
 {
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(face.c_str()));
@@ -61,6 +71,7 @@ std::string MatchFontFile(const std::string& face, bool bold, std::string* famil
     FcPatternDestroy(match);
     return file;
 }
+#endif
 
 // A glyph that only moves the raster position. An empty bitmap would do, but
 // Mesa reports GL_OUT_OF_MEMORY when one is compiled into a list; one clear

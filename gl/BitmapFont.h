@@ -8,6 +8,16 @@
 #include <cstdint>
 #include <string>
 
+#ifdef _WIN32
+// windows.h (which Windows' GL header brings) makes DrawText a macro for its
+// own function: taken in first and undone, every file means this one.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#undef DrawText
+#endif
+
 // Builds the 200 lists from the face (bold when asked), `height` pixels high;
 // DejaVu Sans Bold stands in for a face the machine lacks: through
 // fontconfig, else from fonts/DejaVuSans-Bold.ttf beside the program or

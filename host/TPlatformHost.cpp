@@ -103,7 +103,7 @@ void TPlatformHost::Init(const TWindowRequest& request)
     // scaled into.
     const int width = options_.width > 0 ? options_.width : request.width;
     const int height = options_.height > 0 ? options_.height : request.height;
-    const bool fullScreen = request.fullScreen && !clock_.Offline();
+    const bool fullScreen = options_.fullScreen.value_or(request.fullScreen) && !clock_.Offline();
     sink_.CheckSize(width, height);
     WindowInfo info;
     if (!CreateDemoWindow(info, request.width, request.height, request.depth, request.title, fullScreen, options_.width,

@@ -30,7 +30,10 @@ struct TRunOptions {
     std::optional<float> to;    // last demo second to render, offline
     int width = 0;              // picture size replacing the script's, offline
     int height = 0;
-    bool loop = false;   // real time: start again at the end
+    bool loop = false;  // real time: start again at the end
+    // Full screen or a window whatever the script's FULLSCREEN says; unset:
+    // as the script says. Real time only: offline runs have no screen.
+    std::optional<bool> fullScreen;
     std::string preset;  // x264 preset of a video capture, empty: ours
 
     [[nodiscard]] bool Offline() const { return benchmark || !capturePath.empty(); }

@@ -3,6 +3,9 @@
 
 struct TPlatformOptions {
     bool headless = false;  // offscreen video, dummy audio, boxes to stderr
+    // Full screen keeps the desktop's mode and letterboxes the picture into
+    // it rather than switching the display (a party's release).
+    bool desktopFullScreen = false;
 };
 
 TPlatformOptions& PlatformOptions();

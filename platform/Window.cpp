@@ -2,6 +2,7 @@
 
 #include "core/MessageBox.h"
 #include "platform/Letterbox.h"
+#include "platform/PlatformOptions.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -59,6 +60,15 @@ void EnterDesktopFullScreen(SDL_Window* window, int width, int height)
 // mode where it refuses.
 void EnterFullScreen(SDL_Window* window, int width, int height, int depth)
 {
+    if (PlatformOptions().desktopFullScreen) {
+        if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+            ShowError("Unable to switch to fullscreen!");
+            g_fullScreen = false;
+            return;
+        }
+        SDL_ShowCursor(SDL_DISABLE);
+        return;
+    }
     SDL_DisplayMode mode{};
     mode.w = width;
     mode.h = height;

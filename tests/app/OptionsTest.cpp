@@ -89,6 +89,17 @@ TEST(Options, HelpCountsBeforeTheFirstProblemOnly)
 }
 
 // "" is a folder name that TStarterProject refuses, not the absence of --new.
+// --window and --fullscreen override the script's FULLSCREEN, the last one
+// given counting; without either the script decides.
+TEST(Options, ScreenChoiceOverridesTheScript)
+{
+    EXPECT_EQ(Parse({}).run.fullScreen, std::nullopt);
+    EXPECT_EQ(Parse({"--window"}).run.fullScreen, std::optional<bool>(false));
+    EXPECT_EQ(Parse({"--window", "--fullscreen"}).run.fullScreen, std::optional<bool>(true));
+    EXPECT_FALSE(Parse({"--window"}).scriptGiven);
+    EXPECT_TRUE(Parse({"--window", "demo.qvn"}).scriptGiven);
+}
+
 TEST(Options, NewTellsAnEmptyFolderNameFromNone)
 {
     EXPECT_FALSE(Parse({}).newProject.has_value());
@@ -152,6 +163,12 @@ INSTANTIATE_TEST_SUITE_P(
         TBadLine{"ValueProblemBeforeUnknownOption",
                  {"--fps", "0", "--bogus"},
                  "--fps wants a whole number from 1 to 1000, not 0"},
+        TBadLine{"ListFilesWhileCapturing",
+                 {"--list-files", "--capture", "frames"},
+                 "--list-files reads the script without playing it: not with --capture, --benchmark, --loop or --edit"},
+        TBadLine{"WindowWhileCapturing",
+                 {"--capture", "frames", "--window"},
+                 "--window chooses the screen of a real-time run: not with --capture, --benchmark or --edit"},
         TBadLine{"UnknownOptionBeforeValueProblem", {"--bogus", "--fps", "0"}, "unknown option --bogus"},
         TBadLine{"RepeatedOptionCheckedEachTime",
                  {"--fps", "0", "--fps", "30"},

@@ -53,14 +53,14 @@ void WriteZeroDemotrack(const std::string& path, int tracks, int rows)
 
 namespace {
 TProgramResult Run(const std::vector<std::string>& args, const std::string& workDir, const TRunPlace& place,
-                   int timeoutSeconds)
+                   int timeoutSeconds, const std::string& program = QUORVANE_EXE)
 {
     // A folder may be removed while it is the working directory: the
     // program then starts without one.
     const std::string enter = place.workDirRemoved ? " && mkdir gone && cd gone && rmdir ../gone" : "";
     // A run that hangs is killed, so it fails its test instead of the suite's.
     std::string command = "cd " + Quote(workDir) + enter + " && exec timeout -s KILL " +
-                          std::to_string(timeoutSeconds) + " " + Quote(QUORVANE_EXE);
+                          std::to_string(timeoutSeconds) + " " + Quote(program);
     for (const auto& arg : args) {
         command += " " + Quote(arg);
     }
@@ -148,4 +148,10 @@ TScopedEnv::TScopedEnv(const char* name, const std::string& value) : name_(name)
 TScopedEnv::~TScopedEnv()
 {
     old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_);
+}
+
+TProgramResult RunProgramCopy(const std::string& program, const std::vector<std::string>& args,
+                              const std::string& workDir)
+{
+    return Run(args, workDir, {}, 120, program);
 }

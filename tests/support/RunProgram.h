@@ -45,6 +45,10 @@ struct TRunPlace {
 [[nodiscard]] TProgramResult RunQuorvaneIn(const std::vector<std::string>& args, const std::string& workDir,
                                            const TRunPlace& place);
 
+// Runs another copy of the program (a release folder's player) the same way.
+[[nodiscard]] TProgramResult RunProgramCopy(const std::string& program, const std::vector<std::string>& args,
+                                            const std::string& workDir);
+
 // RGB pixels of a picture file decoded by ffmpeg, top row first; empty when
 // it cannot be read.
 struct TPicture {
