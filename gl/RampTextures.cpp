@@ -1,3 +1,6 @@
+// First: the texture base and max levels are past GL 1.1.
+#include "platform/GLFunctions.h"
+
 #include "gl/RampTextures.h"
 
 #include "gl/DrawShortcuts.h"
