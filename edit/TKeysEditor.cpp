@@ -28,6 +28,23 @@ const TSyncKey* KeyAt(const TSyncTrack& track, int32_t row)
     }
     return nullptr;
 }
+
+// The letter of a Ctrl combination: the layout's character, else the
+// letter at that place on a US keyboard.
+char LetterOf(const TEditKey& key)
+{
+    if (std::isalpha(static_cast<unsigned char>(key.character))) {
+        return static_cast<char>(std::tolower(static_cast<unsigned char>(key.character)));
+    }
+    switch (key.code) {
+    case 0x2E: return 'c';
+    case 0x2F: return 'v';
+    case 0x2C: return 'z';
+    case 0x15: return 'y';
+    case 0x1F: return 's';
+    default: return 0;
+    }
+}
 }  // namespace
 
 void TKeysEditor::Attach(TDemoScript& demo)
@@ -95,28 +112,24 @@ bool TKeysEditor::HandleKey(const TEditKey& key, int32_t row, bool playing)
         return false;
     }
     if (key.control) {
-        const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(key.character)));
-        if (c == 'z') {
-            Restore(undo_, redo_);
-        } else if (c == 'y') {
-            Restore(redo_, undo_);
-        } else if (c == 's') {
-            (void)Save();
-        } else {
-            return false;
-        }
-        return true;
+        return HandleControl(key, row);
     }
     switch (key.code) {
     case EditKeys::Left:
     case EditKeys::Right:
         cursor_ = std::clamp(cursor_ + (key.code == EditKeys::Left ? -1 : 1), 0, tracks_.Count() - 1);
         entry_.clear();
+        anchor_.reset();
         return true;
     case EditKeys::Up:
     case EditKeys::Down:
         if (playing) {
             return false;
+        }
+        if (!key.shift) {
+            anchor_.reset();
+        } else if (!anchor_) {
+            anchor_ = row;
         }
         seekRow_ = std::max(0, row + (key.code == EditKeys::Up ? -1 : 1));
         return true;
@@ -167,6 +180,57 @@ bool TKeysEditor::HandleKey(const TEditKey& key, int32_t row, bool playing)
         return true;
     }
     return false;
+}
+
+bool TKeysEditor::HandleControl(const TEditKey& key, int32_t row)
+{
+    switch (LetterOf(key)) {
+    case 'z': key.shift ? Restore(redo_, undo_) : Restore(undo_, redo_); return true;
+    case 'y': Restore(redo_, undo_); return true;
+    case 's': (void)Save(); return true;
+    case 'c': {
+        const auto [first, last] = Block(row);
+        clip_.rows = last - first + 1;
+        clip_.keys.clear();
+        for (const TSyncKey& k : tracks_.Track(cursor_).Keys()) {
+            if (k.row >= first && k.row <= last) {
+                clip_.keys.push_back({k.row - first, k.value, k.interpolation});
+            }
+        }
+        status_ = "copied " + std::to_string(clip_.keys.size()) + " keys of " + std::to_string(clip_.rows) + " rows";
+        return true;
+    }
+    case 'v': {
+        if (clip_.rows == 0) {
+            return true;
+        }
+        // The block's rows take the copy's keys, and only those: a pasted
+        // gap clears what was there, as in a tracker.
+        std::vector<TSyncKey> keys = KeysOf(tracks_.Track(cursor_));
+        std::erase_if(keys, [&](const TSyncKey& k) { return k.row >= row && k.row < row + clip_.rows; });
+        for (const TSyncKey& k : clip_.keys) {
+            keys.push_back({k.row + row, k.value, k.interpolation});
+        }
+        if (keys != KeysOf(tracks_.Track(cursor_))) {
+            Change(keys);
+        }
+        return true;
+    }
+    default: return false;
+    }
+}
+
+std::pair<int32_t, int32_t> TKeysEditor::Block(int32_t row) const
+{
+    return Selection(row).value_or(std::pair{row, row});
+}
+
+std::optional<std::pair<int32_t, int32_t>> TKeysEditor::Selection(int32_t row) const
+{
+    if (!anchor_) {
+        return std::nullopt;
+    }
+    return std::pair{std::min(*anchor_, row), std::max(*anchor_, row)};
 }
 
 std::optional<int32_t> TKeysEditor::TakeSeekRow()

@@ -3,7 +3,9 @@
 // cursor column, and the playhead's row as the cursor row, in the Rocket
 // way. Typing a number and Enter sets a key at the row, I cycles the key's
 // interpolation, Delete removes it, Up and Down move the row (a seek, while
-// paused), Ctrl+Z and Ctrl+Y undo and redo, Ctrl+S writes the track files
+// paused; with Shift they select the rows passed over), Ctrl+C copies the
+// selected rows' keys of the cursor track, Ctrl+V pastes them at the row,
+// Ctrl+Z and Ctrl+Y undo and redo, Ctrl+S writes the track files
 // atomically. The keys live here between builds: a rebuilt demo (a seek, a
 // reload) takes the unsaved ones. No GL, no SDL; main thread only.
 #include "demo/TDemoScript.h"
@@ -13,6 +15,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TKeysEditor {
@@ -41,6 +44,9 @@ public:
     [[nodiscard]] const std::string& Entry() const { return entry_; }
     [[nodiscard]] const std::string& Status() const { return status_; }
     [[nodiscard]] const std::string& Base() const { return base_; }
+    // The selected rows of the cursor track, first and last, with the
+    // cursor at this row; none without a selection.
+    [[nodiscard]] std::optional<std::pair<int32_t, int32_t>> Selection(int32_t row) const;
 
 private:
     struct TStep {
@@ -52,6 +58,15 @@ private:
     void Restore(std::vector<TStep>& from, std::vector<TStep>& to);
     void Push(std::vector<TStep>& stack, TStep step);
     void GiveToDemo(int32_t track);
+    bool HandleControl(const TEditKey& key, int32_t row);
+    // The selected rows, or the row alone.
+    [[nodiscard]] std::pair<int32_t, int32_t> Block(int32_t row) const;
+
+    // Copied keys, their rows counted from the block's first; `rows` long.
+    struct TClip {
+        int32_t rows = 0;
+        std::vector<TSyncKey> keys;
+    };
 
     TSyncTrackSet tracks_;
     TSyncTrackSet* live_ = nullptr;
@@ -62,5 +77,7 @@ private:
     std::vector<TStep> undo_;
     std::vector<TStep> redo_;
     std::optional<int32_t> seekRow_;
+    std::optional<int32_t> anchor_;  // where a Shift selection started
+    TClip clip_;
     bool modified_ = false;
 };
