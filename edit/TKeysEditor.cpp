@@ -1,6 +1,7 @@
 #include "edit/TKeysEditor.h"
 
 #include "core/Errors.h"
+#include "core/FileBytes.h"
 #include "demo/TrackFile.h"
 #include "edit/AtomicFile.h"
 
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <utility>
 
 namespace {
@@ -50,7 +52,11 @@ char LetterOf(const TEditKey& key)
 void TKeysEditor::Attach(TDemoScript& demo)
 {
     live_ = &demo.SyncTracks;
+    const bool moved = base_ != demo.TracksBase;
     base_ = demo.TracksBase;
+    if (!bookmarksModified_ || moved) {
+        ReadBookmarksFile();
+    }
     for (int32_t i = 0; i < demo.SyncTracks.Count(); ++i) {
         TSyncTrack& fresh = demo.SyncTracks.Track(i);
         const int32_t held = tracks_.Find(fresh.Name());
@@ -61,6 +67,34 @@ void TKeysEditor::Attach(TDemoScript& demo)
         }
     }
     cursor_ = std::clamp(cursor_, 0, std::max(tracks_.Count() - 1, 0));
+}
+
+void TKeysEditor::ReadBookmarksFile()
+{
+    bookmarks_.clear();
+    bookmarkWarnings_.clear();
+    bookmarksModified_ = false;
+    const std::string path = BookmarksFileName(base_);
+    if (const auto bytes = ReadFileBytes(path)) {
+        bookmarks_ = ReadBookmarks(*bytes, path, bookmarkWarnings_);
+    }
+    for (const std::string& warning : bookmarkWarnings_) {
+        std::cerr << warning << "\n";
+    }
+    if (!bookmarkWarnings_.empty()) {
+        status_ = bookmarkWarnings_.front();
+    }
+}
+
+void TKeysEditor::JumpToBookmark(int32_t row, int direction)
+{
+    if (direction > 0) {
+        if (const auto next = bookmarks_.upper_bound(row); next != bookmarks_.end()) {
+            seekRow_ = *next;
+        }
+    } else if (const auto at = bookmarks_.lower_bound(row); at != bookmarks_.begin()) {
+        seekRow_ = *std::prev(at);
+    }
 }
 
 void TKeysEditor::GiveToDemo(int32_t track)
@@ -168,6 +202,13 @@ bool TKeysEditor::HandleKey(const TEditKey& key, int32_t row, bool playing)
         entry_ += c;
         return true;
     }
+    if (c == 'b' || c == 'B') {
+        if (bookmarks_.erase(row) == 0) {
+            bookmarks_.insert(row);
+        }
+        bookmarksModified_ = true;
+        return true;
+    }
     if (c == 'i' || c == 'I') {
         if (const TSyncKey* old = KeyAt(tracks_.Track(cursor_), row)) {
             std::vector<TSyncKey> keys = KeysOf(tracks_.Track(cursor_));
@@ -184,6 +225,10 @@ bool TKeysEditor::HandleKey(const TEditKey& key, int32_t row, bool playing)
 
 bool TKeysEditor::HandleControl(const TEditKey& key, int32_t row)
 {
+    if (key.code == EditKeys::PageUp || key.code == EditKeys::PageDown) {
+        JumpToBookmark(row, key.code == EditKeys::PageUp ? -1 : 1);
+        return true;
+    }
     switch (LetterOf(key)) {
     case 'z': key.shift ? Restore(redo_, undo_) : Restore(undo_, redo_); return true;
     case 'y': Restore(redo_, undo_); return true;
@@ -251,7 +296,18 @@ bool TKeysEditor::Save()
             return false;
         }
     }
+    const std::string bookmarks = BookmarksFileName(base_);
+    std::error_code ignored;
+    if (!bookmarks_.empty() || std::filesystem::exists(bookmarks, ignored)) {
+        try {
+            (void)WriteFileAtomically(bookmarks, BookmarksBytes(bookmarks_));
+        } catch (const EQuorvaneError& error) {
+            status_ = error.what();
+            return false;
+        }
+    }
     modified_ = false;
+    bookmarksModified_ = false;
     status_ = "saved " + std::to_string(tracks_.Count()) + " tracks as " + base_ + "_NAME.track";
     return true;
 }

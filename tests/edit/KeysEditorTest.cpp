@@ -161,4 +161,37 @@ TEST_F(KeysEditor, ShiftSelectedRowsCopyAndPasteAtTheRowAsOneStep)
     EXPECT_EQ(Live(0).Keys().size(), 4u);
     EXPECT_EQ(Live(0).Keys()[3], (TSyncKey{21, 7.0f, TKeyInterpolation::Step}));
 }
+
+TEST_F(KeysEditor, BookmarksToggleJumpAndAreSavedBesideTheTracks)
+{
+    editor.Attach(*demo);
+    for (const int32_t row : {12, 4, 30, 12}) {  // the second 12 takes it away
+        EXPECT_TRUE(editor.HandleKey(Char('b'), row, true));
+    }
+    EXPECT_EQ(editor.Bookmarks(), (TRowBookmarks{4, 30}));
+    EXPECT_TRUE(editor.Modified());
+    EXPECT_TRUE(editor.HandleKey(TEditKey{EditKeys::PageDown, 0, false, true}, 4, true));
+    EXPECT_EQ(editor.TakeSeekRow(), 30);
+    EXPECT_TRUE(editor.HandleKey(TEditKey{EditKeys::PageUp, 0, false, true}, 30, true));
+    EXPECT_EQ(editor.TakeSeekRow(), 4);
+    EXPECT_TRUE(editor.HandleKey(TEditKey{EditKeys::PageUp, 0, false, true}, 4, true));
+    EXPECT_EQ(editor.TakeSeekRow(), std::nullopt);  // none before the first
+    ASSERT_TRUE(editor.Save()) << editor.Status();
+    EXPECT_FALSE(editor.Modified());
+    const auto bytes = ReadFileBytes(dir.File("keys.bookmarks"));
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes->data()), bytes->size()), "4\n30\n");
+}
+
+TEST_F(KeysEditor, ABuildReadsTheBookmarksAndWarnsOfABadLineByFileAndLine)
+{
+    const std::string path =
+        dir.Write("keys.bookmarks", std::as_bytes(std::span(std::string_view("3\n\n 7 \r\nseven\n-1\n"))));
+    editor.Attach(*demo);
+    EXPECT_EQ(editor.Bookmarks(), (TRowBookmarks{3, 7}));
+    ASSERT_EQ(editor.BookmarkWarnings().size(), 2u);
+    EXPECT_EQ(editor.BookmarkWarnings()[0], path + ":4: \"seven\" is not a row number (0 or more): left out");
+    EXPECT_EQ(editor.BookmarkWarnings()[1].substr(0, path.size() + 3), path + ":5:");
+    EXPECT_FALSE(editor.Modified());
+}
 }  // namespace
