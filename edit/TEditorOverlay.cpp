@@ -74,6 +74,10 @@ bool TEditorOverlay::Key(const TKeyPress& press)
         keysFocused_ = !keysFocused_;
         return true;
     }
+    if (TSharedUndo::IsUndoKey(press) && !editor_.AskingQuit()) {
+        UndoKey(press);
+        return true;
+    }
     if (keysFocused_ && editor_.Visible()) {
         const TPlayState play = PlayState();
         const TSDemo* demo = session_.Demo();
@@ -82,6 +86,7 @@ bool TEditorOverlay::Key(const TKeyPress& press)
         if (const auto seekRow = keys_.TakeSeekRow(); seekRow && demo && demo->Tracker) {
             session_.SeekTo(demo->Tracker->TimeOfRow(*seekRow));
         }
+        NoticeEdits();
         if (used) {
             return true;
         }
@@ -90,7 +95,34 @@ bool TEditorOverlay::Key(const TKeyPress& press)
     if (const auto seek = editor_.TakeSeek()) {
         session_.SeekTo(*seek);
     }
+    NoticeEdits();
     return used;
+}
+
+void TEditorOverlay::NoticeEdits()
+{
+    undo_.Notice(editor_.Doc().Edits(), keys_.Edits());
+}
+
+void TEditorOverlay::UndoKey(const TKeyPress& press)
+{
+    NoticeEdits();
+    const auto panel = undo_.Take(press);
+    if (panel == TEditPanel::Keys) {
+        const TPlayState play = PlayState();
+        const TSDemo* demo = session_.Demo();
+        const int32_t row = demo && demo->Tracker ? demo->Tracker->RowAt(play.seconds) : play.row;
+        (void)keys_.HandleKey(press, row, play.playing);
+        if (editor_.Visible() && keys_.Tracks().Count() > 0) {
+            keysFocused_ = true;  // the undone edit is in view
+        }
+    } else if (panel == TEditPanel::Demotrack) {
+        (void)editor_.HandleKey(press, PlayState());
+        if (const auto seek = editor_.TakeSeek()) {
+            session_.SeekTo(*seek);
+        }
+        keysFocused_ = false;
+    }
 }
 
 bool TEditorOverlay::QuitAllowed()
@@ -138,6 +170,7 @@ void TEditorOverlay::Refresh()
 void TEditorOverlay::Draw()
 {
     Refresh();
+    NoticeEdits();  // the mouse's edits too
     if (opened_) {
         const TPlayState play = PlayState();
         editor_.Update(play);

@@ -123,6 +123,7 @@ void TKeysEditor::Change(const std::vector<TSyncKey>& keys)
     track.SetKeys(keys);
     GiveToDemo(cursor_);
     modified_ = true;
+    ++edits_;
 }
 
 void TKeysEditor::Restore(std::vector<TStep>& from, std::vector<TStep>& to)

@@ -40,6 +40,8 @@ public:
     // Writes every track's file (the previous one kept as .bak); false with
     // the reason in Status().
     bool Save();
+    // Edits made so far; undo and redo make none.
+    [[nodiscard]] uint64_t Edits() const { return edits_; }
     [[nodiscard]] bool Modified() const { return modified_ || bookmarksModified_; }
 
     [[nodiscard]] const TSyncTrackSet& Tracks() const { return tracks_; }
@@ -89,6 +91,7 @@ private:
     std::optional<int32_t> anchor_;  // where a Shift selection started
     TClip clip_;
     bool modified_ = false;
+    uint64_t edits_ = 0;
     TRowBookmarks bookmarks_;
     std::vector<std::string> bookmarkWarnings_;
     bool bookmarksModified_ = false;
