@@ -10,6 +10,12 @@
 #include <sstream>
 
 namespace {
+bool IsSaveKey(const TKeyPress& press)
+{
+    constexpr int CodeS = 0x1F;
+    return press.control && (press.character == 's' || press.character == 'S' || press.code == CodeS);
+}
+
 double WallSeconds()
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -47,8 +53,8 @@ void TEditorOverlay::Built(TSDemo& demo)
     editor_.SetScript(demo.Bars, demo.EffectNames, &demo.Effects);
     keys_.Attach(demo);
     baseTitle_ = demo.WindowTitle();
-    titleModified_ = !editor_.Modified();  // set the title on the next frame
-    lastError_ = "\n";                     // and the messages
+    titleModified_ = !editor_.Unsaved();  // set the title on the next frame
+    lastError_ = "\n";                    // and the messages
 }
 
 TPlayState TEditorOverlay::PlayState()
@@ -72,6 +78,11 @@ bool TEditorOverlay::Key(const TKeyPress& press)
     constexpr int KeyF2 = 0x3C;
     if (press.code == KeyF2 && editor_.Visible() && keys_.Tracks().Count() > 0) {
         keysFocused_ = !keysFocused_;
+        return true;
+    }
+    if (IsSaveKey(press)) {
+        (void)SaveAll();  // both panels': a save also settles the quit question
+        editor_.OthersModified = keys_.Modified();
         return true;
     }
     if (TSharedUndo::IsUndoKey(press) && !editor_.AskingQuit()) {
@@ -127,18 +138,27 @@ void TEditorOverlay::UndoKey(const TKeyPress& press)
 
 bool TEditorOverlay::QuitAllowed()
 {
-    if (!editor_.Modified()) {
+    editor_.OthersModified = keys_.Modified();
+    if (!editor_.Unsaved()) {
         return true;
     }
     editor_.AskQuit();
     return false;
 }
 
+bool TEditorOverlay::SaveAll()
+{
+    // The demotrack is written when it is what changed (or nothing did), so
+    // a keys-only save does not fail on a demo without a demotrack file.
+    const bool keys = keys_.Modified();
+    return (!keys || keys_.Save()) && ((keys && !editor_.Modified()) || editor_.Save());
+}
+
 void TEditorOverlay::TakeQuitAnswer()
 {
     const auto answer = editor_.TakeQuitAnswer();
     // A failed save keeps the editor open, its reason on show.
-    if ((answer == TQuitChoice::SaveAndQuit && editor_.Save()) || answer == TQuitChoice::QuitWithoutSaving) {
+    if ((answer == TQuitChoice::SaveAndQuit && SaveAll()) || answer == TQuitChoice::QuitWithoutSaving) {
         session_.Quit();
     }
 }
@@ -179,9 +199,10 @@ void TEditorOverlay::Draw()
         if (const auto seek = editor_.TakeSeek()) {
             session_.SeekTo(*seek);
         }
+        editor_.OthersModified = keys_.Modified();
         TakeQuitAnswer();
-        if (editor_.Modified() != titleModified_) {
-            titleModified_ = editor_.Modified();
+        if (editor_.Unsaved() != titleModified_) {
+            titleModified_ = editor_.Unsaved();
             SetWindowTitle(editor_.Title(baseTitle_));
         }
     }

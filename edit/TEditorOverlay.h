@@ -42,6 +42,8 @@ private:
     // True when the quit may go ahead; else the question is asked.
     bool QuitAllowed();
     void TakeQuitAnswer();
+    // Ctrl+S: the keys and the demotrack; false when a write failed.
+    bool SaveAll();
     // The picture confined to the panels' free area, or the whole window.
     void ShowPicture(const std::optional<TViewRect>& area);
 

@@ -361,3 +361,26 @@ TEST_F(KeysInSession, UndoAndRedoGoToThePanelThatMadeTheEdit)
     session.Frame();
     EXPECT_EQ(session.Demo()->Tracker->ByteAt(1, 8), 0x7f);
 }
+
+TEST_F(KeysInSession, UnsavedKeysMarkTheTitleAndAreAskedAboutAndSavedOnQuit)
+{
+    TEditSession session("velmorak.qvn");
+    TEditorOverlay overlay(session, "velmorak.qvn");
+    session.Start();
+    ASSERT_NE(session.Demo(), nullptr) << session.Error();
+    session.Frame();
+    EXPECT_EQ(Title().rfind("* ", 0), std::string::npos) << Title();
+    KeyThenBack(session);
+    session.Frame();
+    EXPECT_EQ(Title().rfind("* ", 0), 0u) << Title();
+    Press(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
+    session.Frame();
+    session.Frame();
+    ASSERT_FALSE(session.Ended());
+    ASSERT_TRUE(overlay.Editor().AskingQuit());
+    Press(SDL_SCANCODE_RETURN, SDLK_RETURN);
+    session.Frame();
+    EXPECT_TRUE(session.Ended());
+    EXPECT_TRUE(ReadFileBytes(dir_ + "/keys_w.track"));
+    EXPECT_EQ(ReadFileBytes(dir_ + "/demo.trk"), original_);
+}
