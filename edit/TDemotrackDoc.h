@@ -68,6 +68,8 @@ public:
     bool Redo();
     [[nodiscard]] bool CanUndo() const { return done_ > 0; }
     [[nodiscard]] bool CanRedo() const { return done_ < history_.size(); }
+    // Edits made so far; undo and redo make none.
+    [[nodiscard]] uint64_t Edits() const { return nextStep_ - 1; }
 
     // Changed since the last MarkSaved (or since loading).
     [[nodiscard]] bool Modified() const { return CurrentStep() != savedStep_; }

@@ -136,7 +136,7 @@ void TEditor::Update(const TPlayState& play)
     cursorSeek_ = cursorSeek_ && !moved;
     play_ = play;
     editor_.FollowPlayhead(play);
-    if (askingQuit_ && !Modified()) {
+    if (askingQuit_ && !Unsaved()) {
         askingQuit_ = false;  // saved meanwhile: nothing left to ask about
     }
     if (editor_.TakeChanged() && live_) {
@@ -229,7 +229,7 @@ std::string TEditor::HiddenNote() const
 
 std::string TEditor::Title(const std::string& base) const
 {
-    return Modified() ? "* " + base : base;
+    return Unsaved() ? "* " + base : base;
 }
 
 void TEditor::AnswerQuit(TQuitChoice choice)

@@ -63,6 +63,9 @@ public:
     void SetVisible(bool visible) { visible_ = visible; }
     // Unsaved: the grid is not what the file holds.
     [[nodiscard]] bool Modified() const;
+    // Unsaved here or in another panel (OthersModified): what the title
+    // mark and the quit question count.
+    [[nodiscard]] bool Unsaved() const { return OthersModified || Modified(); }
     // What the status line adds while the panels are hidden: record mode
     // and its track, empty when off.
     [[nodiscard]] std::string HiddenNote() const;
@@ -94,6 +97,8 @@ public:
     [[nodiscard]] const std::string& StatusLine() const { return status_; }
     [[nodiscard]] const TPlayState& Play() const { return play_; }
 
+    // Another panel (the keys) holds unsaved edits.
+    bool OthersModified = false;
     // The entry the script panel shows (clicked in the timeline), -1 for none.
     int SelectedEntry = -1;
     // The loop section in seconds; negative end when there is none.

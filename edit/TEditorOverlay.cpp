@@ -10,6 +10,12 @@
 #include <sstream>
 
 namespace {
+bool IsSaveKey(const TKeyPress& press)
+{
+    constexpr int CodeS = 0x1F;
+    return press.control && (press.character == 's' || press.character == 'S' || press.code == CodeS);
+}
+
 double WallSeconds()
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -47,8 +53,8 @@ void TEditorOverlay::Built(TSDemo& demo)
     editor_.SetScript(demo.Bars, demo.EffectNames, &demo.Effects);
     keys_.Attach(demo);
     baseTitle_ = demo.WindowTitle();
-    titleModified_ = !editor_.Modified();  // set the title on the next frame
-    lastError_ = "\n";                     // and the messages
+    titleModified_ = !editor_.Unsaved();  // set the title on the next frame
+    lastError_ = "\n";                    // and the messages
 }
 
 TPlayState TEditorOverlay::PlayState()
@@ -74,6 +80,15 @@ bool TEditorOverlay::Key(const TKeyPress& press)
         keysFocused_ = !keysFocused_;
         return true;
     }
+    if (IsSaveKey(press)) {
+        (void)SaveAll();  // both panels': a save also settles the quit question
+        editor_.OthersModified = keys_.Modified();
+        return true;
+    }
+    if (TSharedUndo::IsUndoKey(press) && !editor_.AskingQuit()) {
+        UndoKey(press);
+        return true;
+    }
     if (keysFocused_ && editor_.Visible()) {
         const TPlayState play = PlayState();
         const TSDemo* demo = session_.Demo();
@@ -82,6 +97,7 @@ bool TEditorOverlay::Key(const TKeyPress& press)
         if (const auto seekRow = keys_.TakeSeekRow(); seekRow && demo && demo->Tracker) {
             session_.SeekTo(demo->Tracker->TimeOfRow(*seekRow));
         }
+        NoticeEdits();
         if (used) {
             return true;
         }
@@ -90,23 +106,59 @@ bool TEditorOverlay::Key(const TKeyPress& press)
     if (const auto seek = editor_.TakeSeek()) {
         session_.SeekTo(*seek);
     }
+    NoticeEdits();
     return used;
+}
+
+void TEditorOverlay::NoticeEdits()
+{
+    undo_.Notice(editor_.Doc().Edits(), keys_.Edits());
+}
+
+void TEditorOverlay::UndoKey(const TKeyPress& press)
+{
+    NoticeEdits();
+    const auto panel = undo_.Take(press);
+    if (panel == TEditPanel::Keys) {
+        const TPlayState play = PlayState();
+        const TSDemo* demo = session_.Demo();
+        const int32_t row = demo && demo->Tracker ? demo->Tracker->RowAt(play.seconds) : play.row;
+        (void)keys_.HandleKey(press, row, play.playing);
+        if (editor_.Visible() && keys_.Tracks().Count() > 0) {
+            keysFocused_ = true;  // the undone edit is in view
+        }
+    } else if (panel == TEditPanel::Demotrack) {
+        (void)editor_.HandleKey(press, PlayState());
+        if (const auto seek = editor_.TakeSeek()) {
+            session_.SeekTo(*seek);
+        }
+        keysFocused_ = false;
+    }
 }
 
 bool TEditorOverlay::QuitAllowed()
 {
-    if (!editor_.Modified()) {
+    editor_.OthersModified = keys_.Modified();
+    if (!editor_.Unsaved()) {
         return true;
     }
     editor_.AskQuit();
     return false;
 }
 
+bool TEditorOverlay::SaveAll()
+{
+    // The demotrack is written when it is what changed (or nothing did), so
+    // a keys-only save does not fail on a demo without a demotrack file.
+    const bool keys = keys_.Modified();
+    return (!keys || keys_.Save()) && ((keys && !editor_.Modified()) || editor_.Save());
+}
+
 void TEditorOverlay::TakeQuitAnswer()
 {
     const auto answer = editor_.TakeQuitAnswer();
     // A failed save keeps the editor open, its reason on show.
-    if ((answer == TQuitChoice::SaveAndQuit && editor_.Save()) || answer == TQuitChoice::QuitWithoutSaving) {
+    if ((answer == TQuitChoice::SaveAndQuit && SaveAll()) || answer == TQuitChoice::QuitWithoutSaving) {
         session_.Quit();
     }
 }
@@ -138,6 +190,7 @@ void TEditorOverlay::Refresh()
 void TEditorOverlay::Draw()
 {
     Refresh();
+    NoticeEdits();  // the mouse's edits too
     if (opened_) {
         const TPlayState play = PlayState();
         editor_.Update(play);
@@ -146,9 +199,10 @@ void TEditorOverlay::Draw()
         if (const auto seek = editor_.TakeSeek()) {
             session_.SeekTo(*seek);
         }
+        editor_.OthersModified = keys_.Modified();
         TakeQuitAnswer();
-        if (editor_.Modified() != titleModified_) {
-            titleModified_ = editor_.Modified();
+        if (editor_.Unsaved() != titleModified_) {
+            titleModified_ = editor_.Unsaved();
             SetWindowTitle(editor_.Title(baseTitle_));
         }
     }

@@ -1,6 +1,7 @@
 #include "edit/TKeysEditor.h"
 
 #include "core/Errors.h"
+#include "core/FileBytes.h"
 #include "demo/TrackFile.h"
 #include "edit/AtomicFile.h"
 
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <utility>
 
 namespace {
@@ -28,12 +30,33 @@ const TSyncKey* KeyAt(const TSyncTrack& track, int32_t row)
     }
     return nullptr;
 }
+
+// The letter of a Ctrl combination: the layout's character, else the
+// letter at that place on a US keyboard.
+char LetterOf(const TEditKey& key)
+{
+    if (std::isalpha(static_cast<unsigned char>(key.character))) {
+        return static_cast<char>(std::tolower(static_cast<unsigned char>(key.character)));
+    }
+    switch (key.code) {
+    case 0x2E: return 'c';
+    case 0x2F: return 'v';
+    case 0x2C: return 'z';
+    case 0x15: return 'y';
+    case 0x1F: return 's';
+    default: return 0;
+    }
+}
 }  // namespace
 
 void TKeysEditor::Attach(TDemoScript& demo)
 {
     live_ = &demo.SyncTracks;
+    const bool moved = base_ != demo.TracksBase;
     base_ = demo.TracksBase;
+    if (!bookmarksModified_ || moved) {
+        ReadBookmarksFile();
+    }
     for (int32_t i = 0; i < demo.SyncTracks.Count(); ++i) {
         TSyncTrack& fresh = demo.SyncTracks.Track(i);
         const int32_t held = tracks_.Find(fresh.Name());
@@ -44,6 +67,34 @@ void TKeysEditor::Attach(TDemoScript& demo)
         }
     }
     cursor_ = std::clamp(cursor_, 0, std::max(tracks_.Count() - 1, 0));
+}
+
+void TKeysEditor::ReadBookmarksFile()
+{
+    bookmarks_.clear();
+    bookmarkWarnings_.clear();
+    bookmarksModified_ = false;
+    const std::string path = BookmarksFileName(base_);
+    if (const auto bytes = ReadFileBytes(path)) {
+        bookmarks_ = ReadBookmarks(*bytes, path, bookmarkWarnings_);
+    }
+    for (const std::string& warning : bookmarkWarnings_) {
+        std::cerr << warning << "\n";
+    }
+    if (!bookmarkWarnings_.empty()) {
+        status_ = bookmarkWarnings_.front();
+    }
+}
+
+void TKeysEditor::JumpToBookmark(int32_t row, int direction)
+{
+    if (direction > 0) {
+        if (const auto next = bookmarks_.upper_bound(row); next != bookmarks_.end()) {
+            seekRow_ = *next;
+        }
+    } else if (const auto at = bookmarks_.lower_bound(row); at != bookmarks_.begin()) {
+        seekRow_ = *std::prev(at);
+    }
 }
 
 void TKeysEditor::GiveToDemo(int32_t track)
@@ -72,6 +123,7 @@ void TKeysEditor::Change(const std::vector<TSyncKey>& keys)
     track.SetKeys(keys);
     GiveToDemo(cursor_);
     modified_ = true;
+    ++edits_;
 }
 
 void TKeysEditor::Restore(std::vector<TStep>& from, std::vector<TStep>& to)
@@ -95,28 +147,24 @@ bool TKeysEditor::HandleKey(const TEditKey& key, int32_t row, bool playing)
         return false;
     }
     if (key.control) {
-        const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(key.character)));
-        if (c == 'z') {
-            Restore(undo_, redo_);
-        } else if (c == 'y') {
-            Restore(redo_, undo_);
-        } else if (c == 's') {
-            (void)Save();
-        } else {
-            return false;
-        }
-        return true;
+        return HandleControl(key, row);
     }
     switch (key.code) {
     case EditKeys::Left:
     case EditKeys::Right:
         cursor_ = std::clamp(cursor_ + (key.code == EditKeys::Left ? -1 : 1), 0, tracks_.Count() - 1);
         entry_.clear();
+        anchor_.reset();
         return true;
     case EditKeys::Up:
     case EditKeys::Down:
         if (playing) {
             return false;
+        }
+        if (!key.shift) {
+            anchor_.reset();
+        } else if (!anchor_) {
+            anchor_ = row;
         }
         seekRow_ = std::max(0, row + (key.code == EditKeys::Up ? -1 : 1));
         return true;
@@ -155,6 +203,13 @@ bool TKeysEditor::HandleKey(const TEditKey& key, int32_t row, bool playing)
         entry_ += c;
         return true;
     }
+    if (c == 'b' || c == 'B') {
+        if (bookmarks_.erase(row) == 0) {
+            bookmarks_.insert(row);
+        }
+        bookmarksModified_ = true;
+        return true;
+    }
     if (c == 'i' || c == 'I') {
         if (const TSyncKey* old = KeyAt(tracks_.Track(cursor_), row)) {
             std::vector<TSyncKey> keys = KeysOf(tracks_.Track(cursor_));
@@ -167,6 +222,61 @@ bool TKeysEditor::HandleKey(const TEditKey& key, int32_t row, bool playing)
         return true;
     }
     return false;
+}
+
+bool TKeysEditor::HandleControl(const TEditKey& key, int32_t row)
+{
+    if (key.code == EditKeys::PageUp || key.code == EditKeys::PageDown) {
+        JumpToBookmark(row, key.code == EditKeys::PageUp ? -1 : 1);
+        return true;
+    }
+    switch (LetterOf(key)) {
+    case 'z': key.shift ? Restore(redo_, undo_) : Restore(undo_, redo_); return true;
+    case 'y': Restore(redo_, undo_); return true;
+    case 's': (void)Save(); return true;
+    case 'c': {
+        const auto [first, last] = Block(row);
+        clip_.rows = last - first + 1;
+        clip_.keys.clear();
+        for (const TSyncKey& k : tracks_.Track(cursor_).Keys()) {
+            if (k.row >= first && k.row <= last) {
+                clip_.keys.push_back({k.row - first, k.value, k.interpolation});
+            }
+        }
+        status_ = "copied " + std::to_string(clip_.keys.size()) + " keys of " + std::to_string(clip_.rows) + " rows";
+        return true;
+    }
+    case 'v': {
+        if (clip_.rows == 0) {
+            return true;
+        }
+        // The block's rows take the copy's keys, and only those: a pasted
+        // gap clears what was there, as in a tracker.
+        std::vector<TSyncKey> keys = KeysOf(tracks_.Track(cursor_));
+        std::erase_if(keys, [&](const TSyncKey& k) { return k.row >= row && k.row < row + clip_.rows; });
+        for (const TSyncKey& k : clip_.keys) {
+            keys.push_back({k.row + row, k.value, k.interpolation});
+        }
+        if (keys != KeysOf(tracks_.Track(cursor_))) {
+            Change(keys);
+        }
+        return true;
+    }
+    default: return false;
+    }
+}
+
+std::pair<int32_t, int32_t> TKeysEditor::Block(int32_t row) const
+{
+    return Selection(row).value_or(std::pair{row, row});
+}
+
+std::optional<std::pair<int32_t, int32_t>> TKeysEditor::Selection(int32_t row) const
+{
+    if (!anchor_) {
+        return std::nullopt;
+    }
+    return std::pair{std::min(*anchor_, row), std::max(*anchor_, row)};
 }
 
 std::optional<int32_t> TKeysEditor::TakeSeekRow()
@@ -187,7 +297,18 @@ bool TKeysEditor::Save()
             return false;
         }
     }
+    const std::string bookmarks = BookmarksFileName(base_);
+    std::error_code ignored;
+    if (!bookmarks_.empty() || std::filesystem::exists(bookmarks, ignored)) {
+        try {
+            (void)WriteFileAtomically(bookmarks, BookmarksBytes(bookmarks_));
+        } catch (const EQuorvaneError& error) {
+            status_ = error.what();
+            return false;
+        }
+    }
     modified_ = false;
+    bookmarksModified_ = false;
     status_ = "saved " + std::to_string(tracks_.Count()) + " tracks as " + base_ + "_NAME.track";
     return true;
 }

@@ -3,16 +3,22 @@
 // cursor column, and the playhead's row as the cursor row, in the Rocket
 // way. Typing a number and Enter sets a key at the row, I cycles the key's
 // interpolation, Delete removes it, Up and Down move the row (a seek, while
-// paused), Ctrl+Z and Ctrl+Y undo and redo, Ctrl+S writes the track files
-// atomically. The keys live here between builds: a rebuilt demo (a seek, a
-// reload) takes the unsaved ones. No GL, no SDL; main thread only.
+// paused; with Shift they select the rows passed over), Ctrl+C copies the
+// selected rows' keys of the cursor track, Ctrl+V pastes them at the row,
+// B bookmarks the row (or takes its bookmark away), Ctrl+PageUp and
+// Ctrl+PageDown go to the previous and next bookmark, Ctrl+Z and Ctrl+Y undo
+// and redo, Ctrl+S writes the track files and the bookmarks atomically. The
+// keys live here between builds: a rebuilt demo (a seek, a reload) takes the
+// unsaved ones. No GL, no SDL; main thread only.
 #include "demo/TDemoScript.h"
 #include "demo/TSyncTrack.h"
+#include "edit/RowBookmarks.h"
 #include "edit/TEditKey.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TKeysEditor {
@@ -21,7 +27,8 @@ public:
     static constexpr size_t MaxUndo = 256;
 
     // A new build of the demo: with unsaved edits its tracks take the keys
-    // held here; without, this takes what the files hold now.
+    // held here; without, this takes what the files hold now. The bookmarks
+    // are read again too unless changed here; a bad line is a warning.
     void Attach(TDemoScript& demo);
 
     // A key press with the cursor at this row (the playhead's); true when
@@ -33,7 +40,9 @@ public:
     // Writes every track's file (the previous one kept as .bak); false with
     // the reason in Status().
     bool Save();
-    [[nodiscard]] bool Modified() const { return modified_; }
+    // Edits made so far; undo and redo make none.
+    [[nodiscard]] uint64_t Edits() const { return edits_; }
+    [[nodiscard]] bool Modified() const { return modified_ || bookmarksModified_; }
 
     [[nodiscard]] const TSyncTrackSet& Tracks() const { return tracks_; }
     [[nodiscard]] int32_t CursorTrack() const { return cursor_; }
@@ -41,6 +50,12 @@ public:
     [[nodiscard]] const std::string& Entry() const { return entry_; }
     [[nodiscard]] const std::string& Status() const { return status_; }
     [[nodiscard]] const std::string& Base() const { return base_; }
+    [[nodiscard]] const TRowBookmarks& Bookmarks() const { return bookmarks_; }
+    // The last bookmarks file read's bad lines, "FILE:LINE: text".
+    [[nodiscard]] const std::vector<std::string>& BookmarkWarnings() const { return bookmarkWarnings_; }
+    // The selected rows of the cursor track, first and last, with the
+    // cursor at this row; none without a selection.
+    [[nodiscard]] std::optional<std::pair<int32_t, int32_t>> Selection(int32_t row) const;
 
 private:
     struct TStep {
@@ -52,6 +67,17 @@ private:
     void Restore(std::vector<TStep>& from, std::vector<TStep>& to);
     void Push(std::vector<TStep>& stack, TStep step);
     void GiveToDemo(int32_t track);
+    void ReadBookmarksFile();
+    void JumpToBookmark(int32_t row, int direction);
+    bool HandleControl(const TEditKey& key, int32_t row);
+    // The selected rows, or the row alone.
+    [[nodiscard]] std::pair<int32_t, int32_t> Block(int32_t row) const;
+
+    // Copied keys, their rows counted from the block's first; `rows` long.
+    struct TClip {
+        int32_t rows = 0;
+        std::vector<TSyncKey> keys;
+    };
 
     TSyncTrackSet tracks_;
     TSyncTrackSet* live_ = nullptr;
@@ -62,5 +88,11 @@ private:
     std::vector<TStep> undo_;
     std::vector<TStep> redo_;
     std::optional<int32_t> seekRow_;
+    std::optional<int32_t> anchor_;  // where a Shift selection started
+    TClip clip_;
     bool modified_ = false;
+    uint64_t edits_ = 0;
+    TRowBookmarks bookmarks_;
+    std::vector<std::string> bookmarkWarnings_;
+    bool bookmarksModified_ = false;
 };

@@ -22,6 +22,8 @@ constexpr ImU32 DimText = IM_COL32(130, 130, 140, 255);
 constexpr ImU32 BeatText = IM_COL32(240, 240, 150, 255);
 constexpr ImU32 PlayheadRow = IM_COL32(140, 40, 40, 170);
 constexpr ImU32 CursorCell = IM_COL32(200, 120, 30, 255);
+constexpr ImU32 BookmarkColour = IM_COL32(90, 200, 120, 255);
+constexpr ImU32 SelectedCells = IM_COL32(70, 90, 140, 150);
 constexpr ImU32 CurveColour = IM_COL32(90, 170, 255, 200);
 
 constexpr const char* InterpolationMark[] = {" ", "/", "~", "^"};
@@ -100,11 +102,25 @@ void TKeysPanel::Draw(const TKeysEditor& keys, std::span<const TKeyedParameter> 
         char text[32];
         std::snprintf(text, sizeof text, "%5d", row);
         draw->AddText({origin.x, y}, row % 4 == 0 ? BeatText : DimText, text);
+        if (keys.Bookmarks().contains(row)) {
+            // A bar at the row number's right, clear of the digits.
+            const float bar = rowNumberWidth - 6.0f;
+            draw->AddRectFilled({origin.x + bar, y + 1.0f}, {origin.x + bar + 4.0f, y + lineHeight - 1.0f},
+                                BookmarkColour);
+        }
     }
     for (int32_t c = 0; c < columns && first + c < tracks.Count(); ++c) {
         const int32_t track = first + c;
         const TSyncTrack& keyed = tracks.Track(track);
         const float x = origin.x + rowNumberWidth + static_cast<float>(c) * ColumnWidth;
+        if (const auto selected = keys.Selection(playRow); selected && track == keys.CursorTrack()) {
+            const float y0 = origin.y + static_cast<float>(std::max(selected->first - firstRow, 0)) * lineHeight;
+            const float y1 =
+                origin.y + static_cast<float>(std::min(selected->second - firstRow + 1, visibleRows)) * lineHeight;
+            if (y1 > y0) {
+                draw->AddRectFilled({x - 2.0f, y0}, {x + ColumnWidth - 6.0f, y1}, SelectedCells);
+            }
+        }
         // The curve first, under the numbers: the track's value at every
         // row shown, scaled to the column.
         curve_.assign(static_cast<size_t>(visibleRows), 0.0f);

@@ -2,8 +2,9 @@
 // The keys panel drawn with Dear ImGui at the picture's side: a column
 // per keyed track (its name; hovering it lists the parameters that follow
 // it), the rows around the playhead's row in the middle, the keys' values
-// and interpolations, the cursor cell, and each track's curve over the rows
-// shown drawn in its column. A thin layer: the state is TKeysEditor's.
+// and interpolations, the bookmarked rows, the selection, the cursor cell,
+// and each track's curve over the rows shown drawn in its column. A thin
+// layer: the state is TKeysEditor's.
 // Call between TImGuiLayer's BeginFrame and EndFrame; main thread only.
 #include "demo/KeyedParameters.h"
 #include "edit/TKeysEditor.h"

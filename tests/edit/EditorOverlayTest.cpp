@@ -301,3 +301,86 @@ INSTANTIATE_TEST_SUITE_P(Answers, EditorQuit,
                                          QuitCase{"EscapeKeepsEditing", SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, false,
                                                   false}),
                          [](const testing::TestParamInfo<QuitCase>& info) { return info.param.name; });
+
+namespace {
+// A demo whose rectangle's width follows the keyed track @w.
+class KeysInSession : public EditorInSession {
+protected:
+    void SetUp() override
+    {
+        EditorInSession::SetUp();
+        WriteTextFile(dir_ + "/velmorak.qvn",
+                      "RESOLUTIONX 320\nRESOLUTIONY 240\nCOLORDEPTH 32\nINIT\n"
+                      "TRACKER demo.trk\nBPM 120\nTRACKS keys\nLOAD plaincolor 0\nW @w\n"
+                      "BAR all\nLENGTH 30\nEFFECT 0\n");
+    }
+
+    // Paused, a key 5 set at the playhead's row in the keys panel, then the
+    // keys back to the demotrack panel.
+    static void KeyThenBack(TEditSession& session)
+    {
+        Press(SDL_SCANCODE_SPACE, SDLK_SPACE);
+        session.Frame();
+        ASSERT_TRUE(session.Transport().Paused());
+        Press(SDL_SCANCODE_F2, SDLK_F2);
+        Press(SDL_SCANCODE_5, SDLK_5);
+        Press(SDL_SCANCODE_RETURN, SDLK_RETURN);
+        Press(SDL_SCANCODE_F2, SDLK_F2);
+        session.Frame();
+        ASSERT_EQ(session.Demo()->SyncTracks.Track(0).Keys().size(), 1u);
+    }
+};
+}  // namespace
+
+TEST_F(KeysInSession, UndoAndRedoGoToThePanelThatMadeTheEdit)
+{
+    TEditSession session("velmorak.qvn");
+    TEditorOverlay overlay(session, "velmorak.qvn");
+    session.Start();
+    ASSERT_NE(session.Demo(), nullptr) << session.Error();
+    KeyThenBack(session);
+    overlay.Editor().Tracker().MoveCursorTo(1, 8);
+    Press(SDL_SCANCODE_7, SDLK_7);
+    Press(SDL_SCANCODE_F, SDLK_f);
+    session.Frame();
+    ASSERT_EQ(session.Demo()->Tracker->ByteAt(1, 8), 0x7f);
+
+    const auto keys = [&] { return session.Demo()->SyncTracks.Track(0).Keys().size(); };
+    Press(SDL_SCANCODE_Z, SDLK_z, KMOD_LCTRL);
+    session.Frame();
+    EXPECT_EQ(session.Demo()->Tracker->ByteAt(1, 8), 0);
+    EXPECT_EQ(keys(), 1u);
+    Press(SDL_SCANCODE_Z, SDLK_z, KMOD_LCTRL);  // the keys panel's edit, from the demotrack panel
+    session.Frame();
+    EXPECT_EQ(keys(), 0u);
+    Press(SDL_SCANCODE_Y, SDLK_y, KMOD_LCTRL);
+    session.Frame();
+    EXPECT_EQ(keys(), 1u);
+    EXPECT_EQ(session.Demo()->Tracker->ByteAt(1, 8), 0);
+    Press(SDL_SCANCODE_Y, SDLK_y, KMOD_LCTRL);
+    session.Frame();
+    EXPECT_EQ(session.Demo()->Tracker->ByteAt(1, 8), 0x7f);
+}
+
+TEST_F(KeysInSession, UnsavedKeysMarkTheTitleAndAreAskedAboutAndSavedOnQuit)
+{
+    TEditSession session("velmorak.qvn");
+    TEditorOverlay overlay(session, "velmorak.qvn");
+    session.Start();
+    ASSERT_NE(session.Demo(), nullptr) << session.Error();
+    session.Frame();
+    EXPECT_EQ(Title().rfind("* ", 0), std::string::npos) << Title();
+    KeyThenBack(session);
+    session.Frame();
+    EXPECT_EQ(Title().rfind("* ", 0), 0u) << Title();
+    Press(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
+    session.Frame();
+    session.Frame();
+    ASSERT_FALSE(session.Ended());
+    ASSERT_TRUE(overlay.Editor().AskingQuit());
+    Press(SDL_SCANCODE_RETURN, SDLK_RETURN);
+    session.Frame();
+    EXPECT_TRUE(session.Ended());
+    EXPECT_TRUE(ReadFileBytes(dir_ + "/keys_w.track"));
+    EXPECT_EQ(ReadFileBytes(dir_ + "/demo.trk"), original_);
+}

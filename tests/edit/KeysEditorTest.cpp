@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace {
 constexpr int Enter = 0x1C;
@@ -30,6 +32,11 @@ TEditKey Code(int code)
 TEditKey Control(char c)
 {
     return {0, c, false, true};
+}
+
+TEditKey Shifted(int code)
+{
+    return {code, 0, true, false};
 }
 
 struct KeysEditor : testing::Test {
@@ -125,5 +132,66 @@ TEST_F(KeysEditor, SavedFilesAreRocketsAndARebuildTakesUnsavedKeys)
     editor.Attach(*demo);
     EXPECT_FLOAT_EQ(Live(0).ValueAt(8.0), 5.0f);
     EXPECT_EQ(editor.Tracks().Track(0).Keys().size(), 1u);
+}
+TEST_F(KeysEditor, ShiftSelectedRowsCopyAndPasteAtTheRowAsOneStep)
+{
+    editor.Attach(*demo);
+    Type("1", 2);
+    EXPECT_TRUE(editor.HandleKey(Char('i'), 2, false));
+    Type("3", 4);
+    Type("9", 6);   // outside the block
+    Type("7", 21);  // under the pasted block's gap: cleared
+    // Shift+Down from row 1 to 4 (the playhead follows each seek).
+    for (int32_t row = 1; row < 4; ++row) {
+        EXPECT_TRUE(editor.HandleKey(Shifted(EditKeys::Down), row, false));
+        EXPECT_EQ(editor.TakeSeekRow(), row + 1);
+    }
+    EXPECT_EQ(editor.Selection(4), (std::pair{1, 4}));
+    EXPECT_TRUE(editor.HandleKey(TEditKey{0x2E, 0, false, true}, 4, false));  // Ctrl+C by its place
+    EXPECT_TRUE(editor.HandleKey(Code(EditKeys::Down), 4, false));
+    EXPECT_EQ(editor.Selection(5), std::nullopt);
+    EXPECT_TRUE(editor.HandleKey(Control('v'), 20, false));
+    const std::vector<TSyncKey> pasted = {{2, 1.0f, TKeyInterpolation::Linear},
+                                          {4, 3.0f, TKeyInterpolation::Step},
+                                          {6, 9.0f, TKeyInterpolation::Step},
+                                          {21, 1.0f, TKeyInterpolation::Linear},
+                                          {23, 3.0f, TKeyInterpolation::Step}};
+    EXPECT_EQ(std::vector<TSyncKey>(Live(0).Keys().begin(), Live(0).Keys().end()), pasted);
+    EXPECT_TRUE(editor.HandleKey(Control('z'), 20, false));
+    EXPECT_EQ(Live(0).Keys().size(), 4u);
+    EXPECT_EQ(Live(0).Keys()[3], (TSyncKey{21, 7.0f, TKeyInterpolation::Step}));
+}
+
+TEST_F(KeysEditor, BookmarksToggleJumpAndAreSavedBesideTheTracks)
+{
+    editor.Attach(*demo);
+    for (const int32_t row : {12, 4, 30, 12}) {  // the second 12 takes it away
+        EXPECT_TRUE(editor.HandleKey(Char('b'), row, true));
+    }
+    EXPECT_EQ(editor.Bookmarks(), (TRowBookmarks{4, 30}));
+    EXPECT_TRUE(editor.Modified());
+    EXPECT_TRUE(editor.HandleKey(TEditKey{EditKeys::PageDown, 0, false, true}, 4, true));
+    EXPECT_EQ(editor.TakeSeekRow(), 30);
+    EXPECT_TRUE(editor.HandleKey(TEditKey{EditKeys::PageUp, 0, false, true}, 30, true));
+    EXPECT_EQ(editor.TakeSeekRow(), 4);
+    EXPECT_TRUE(editor.HandleKey(TEditKey{EditKeys::PageUp, 0, false, true}, 4, true));
+    EXPECT_EQ(editor.TakeSeekRow(), std::nullopt);  // none before the first
+    ASSERT_TRUE(editor.Save()) << editor.Status();
+    EXPECT_FALSE(editor.Modified());
+    const auto bytes = ReadFileBytes(dir.File("keys.bookmarks"));
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes->data()), bytes->size()), "4\n30\n");
+}
+
+TEST_F(KeysEditor, ABuildReadsTheBookmarksAndWarnsOfABadLineByFileAndLine)
+{
+    const std::string path =
+        dir.Write("keys.bookmarks", std::as_bytes(std::span(std::string_view("3\n\n 7 \r\nseven\n-1\n"))));
+    editor.Attach(*demo);
+    EXPECT_EQ(editor.Bookmarks(), (TRowBookmarks{3, 7}));
+    ASSERT_EQ(editor.BookmarkWarnings().size(), 2u);
+    EXPECT_EQ(editor.BookmarkWarnings()[0], path + ":4: \"seven\" is not a row number (0 or more): left out");
+    EXPECT_EQ(editor.BookmarkWarnings()[1].substr(0, path.size() + 3), path + ":5:");
+    EXPECT_FALSE(editor.Modified());
 }
 }  // namespace
