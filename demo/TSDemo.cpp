@@ -136,7 +136,7 @@ void TSDemo::RunEntry(TScriptBar& bar, int32_t row)
     ::BarTime = DemoTime - Tracker->TimeOfRow(bar.start);
     ::FrameTime = FrameTime;
     ::DemoTime = DemoTime;
-    ::DemoRow = DemoTime * 4.0f * Tracker->bpm / 60.0f;  // RowAt's arithmetic, not truncated
+    ::DemoRow = static_cast<float>(Tracker->RowPosition(DemoTime));  // at the script's rows a beat
     TSEffect* effect = EffectAt(bar.effect);
     if (!effect) {
         if (!bar.reportedMissing) {
